@@ -1,0 +1,22 @@
+// What the object moves, pop-ups and copies share: the found object chosen in the
+// selection box and the redraw of the screen they end with.
+#pragma once
+
+#include "engine/GeoMap.h"
+#include "mainwindow/UnitMap.h"
+
+// The chosen found object, of kind when kind is given (fkRastr to fkPolygon); null
+// without one or when it is of another kind.
+inline const RFindedObject* ChosenFound(const TFormMap& form, int kind = -1)
+{
+    const int index = form.SelectedFoundIndex();
+    const RFindedObject* found = MainMap && index >= 0 ? MainMap->FoundObjects.At(index) : nullptr;
+    return found && (kind < 0 || found->Kind == kind) ? found : nullptr;
+}
+
+// The main plan drawn on the surface with mode.
+inline void DrawScreen(TFormMap& form, TDrawMode mode)
+{
+    const QSize size = form.DisplaySurf->size();
+    MainMap->Draw(size.width(), size.height(), mode, ddScreen);
+}
