@@ -9,6 +9,6 @@ for plan in "$@"; do
 done
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --target velmora6
 exec ./build/bin/velmora6 "${plans[@]}"

@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build
+TYPE=Release
 ASAN=OFF
 CORE_ONLY=0
 # The test programs of the readers, the engine and what they stand on: the code that
@@ -19,7 +20,8 @@ CORE_ONLY=0
 SANITIZED_TESTS=(test_platform test_foundation test_semantics test_engine test_imaging)
 case "${1:-}" in
     "") ;;
-    --sanitize) BUILD=build-asan; ASAN=ON ;;
+    # A sanitizer's report names source lines: that build keeps its debug information.
+    --sanitize) BUILD=build-asan; TYPE=RelWithDebInfo; ASAN=ON ;;
     --sanitize-core) BUILD=build-fuzz; ASAN=ON; CORE_ONLY=1 ;;
     *) echo "usage: scripts/test.sh [--sanitize | --sanitize-core]" >&2; exit 2 ;;
 esac
@@ -69,7 +71,7 @@ if [ "$CORE_ONLY" = 1 ]; then
     rm -rf "$logs"
     exit $status
 fi
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_ASAN=$ASAN
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=$TYPE -DVELMORA_ASAN=$ASAN
 cmake --build "$BUILD"
 (
     cd "$BUILD"
