@@ -3,8 +3,9 @@
 // everything the whole drawing paints there in the whole drawing's order. What it keeps:
 // nothing of its own beyond TGeoMap::Shifted and ShiftedAreas (for the tests); it reads
 // the picture on hand and the extents' grid of draw/GeoMapDrawDirty.cpp. Who may touch
-// it: the pan path of the main window calls DrawPan; a change of what the whole drawing
-// paints must be made here too, or the shifted picture is no longer the whole one.
+// it: the pan path of the main window calls DrawPan, and the redraw after an edit paints
+// its rectangle through DrawPicturePart; a change of what the whole drawing paints must
+// be made here too, or the shifted and the partly redrawn pictures are no longer whole.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
