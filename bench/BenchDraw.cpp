@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainterPath>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -560,6 +561,99 @@ void BM_RenderSigns(benchmark::State& state)
     });
 }
 
+// Where a redraw after an edit (mode 7, tiled) spends its time, and how much of what it
+// records lies wholly outside the rectangle it redraws. The clock runs over the redraws
+// as Draw/Mode7…/Tiled; beside it, the calling thread's CPU time (the walk that records
+// the primitives, the sign rendered anew, the grid brought up to the edit), the rest of
+// the real time being mostly the tile drawer's painting. After the clock, one redraw on
+// the plain path (which paints under a clip of the rectangle) hands its primitives to an
+// observer, which counts those whose box misses the rectangle.
+class TOutsideCount : public TPaintObserver {
+public:
+    void Line(const QPainter& p, const QPoint& a, const QPoint& b) override { Note(p, QRect(a, b).normalized(), false); }
+    void Polyline(const QPainter& p, const QPolygon& points) override { Note(p, points.boundingRect(), false); }
+    void Polygon(const QPainter& p, const QPolygon& points) override { Note(p, points.boundingRect(), false); }
+    void Path(const QPainter& p, const QPainterPath& path) override
+    {
+        Note(p, path.boundingRect().toAlignedRect(), false);
+    }
+    void Ellipse(const QPainter& p, const QRect& box) override { Note(p, box, false); }
+    void Fill(const QPainter& p, const QRect& r, const QColor&) override { Note(p, r, false); }
+    void Text(const QPainter& p, const QPointF& at, const QString& text) override
+    {
+        const QRectF glyphs = QRectF(p.fontMetrics().boundingRect(text)).translated(at);
+        Note(p, p.transform().mapRect(glyphs).toAlignedRect(), true);
+    }
+    void Image(const QPainter& p, const QRectF& target, const QImage&, const QRectF&) override
+    {
+        Note(p, target.toAlignedRect(), false);
+    }
+
+    QRect Area;   // the rectangle redrawn: the clip of the first call, the clearing
+    double All = 0, Outside = 0, Texts = 0, TextsOutside = 0;
+
+private:
+    void Note(const QPainter& p, const QRect& box, bool text)
+    {
+        if (Area.isEmpty() && p.hasClipping() && p.transform().isIdentity())
+            Area = p.clipBoundingRect().toAlignedRect();
+        // Widened by what a pen reaches beyond the points.
+        const int reach = p.pen().width() / 2 + 2;
+        const bool outside = !box.adjusted(-reach, -reach, reach, reach).intersects(Area);
+        All += 1;
+        Outside += outside;
+        Texts += text;
+        TextsOutside += text && outside;
+    }
+};
+
+void BM_Mode7Parts(benchmark::State& state, std::uint8_t kind)
+{
+    struct TPathScope {
+        ~TPathScope() { SetDrawPath(TDrawPath::Tiled); }
+    } restore;
+    Guarded(state, [&] {
+        SetDrawPath(TDrawPath::Tiled);
+        const auto map = SeenPlan(true);
+        map->EditedPage = 0;
+        map->EditedLayer = 0;
+        map->EditedKind = kind;
+        map->EditedObject = -1;
+        TPanelTimings panel;
+        map->Services = &panel;
+        const auto threadCpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        double cpu = 0, real = 0;
+        int redraws = 0;
+        for (auto _ : state) {
+            QElapsedTimer clock;
+            clock.start();
+            const double from = threadCpu();
+            map->Draw(W, H, 7, ddScreen);
+            cpu += threadCpu() - from;
+            real += clock.nsecsElapsed() / 1e6;
+            ++redraws;
+        }
+        state.counters["walk_cpu_ms"] = redraws > 0 ? cpu / redraws : 0;
+        state.counters["painting_ms"] = redraws > 0 ? (real - cpu) / redraws : 0;
+        TOutsideCount count;
+        SetDrawPath(TDrawPath::Plain);
+        map->Painter->Observer = &count;
+        map->Draw(W, H, 7, ddScreen);
+        map->Painter->Observer = nullptr;
+        map->Services = nullptr;
+        state.counters["rect_px"] = double(count.Area.width()) * count.Area.height();
+        state.counters["primitives"] = count.All;
+        state.counters["outside"] = count.Outside;
+        state.counters["outside_share"] = count.All > 0 ? count.Outside / count.All : 0;
+        state.counters["texts"] = count.Texts;
+        state.counters["texts_outside"] = count.TextsOutside;
+    });
+}
+
 } // namespace
 
 void RegisterDrawBenchmarks()
@@ -609,6 +703,14 @@ void RegisterDrawBenchmarks()
         ->UseRealTime();
     benchmark::RegisterBenchmark("Query/HitDenseAfterEdit", BM_HitAfterEdit)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("Query/ExtentsBuild", BM_ExtentsBuild)->Unit(ms)->UseRealTime();
+    // Mode 7's time split between the walk and the painting, and its primitives outside
+    // the rectangle, for a line, a point and an area.
+    for (const auto& [name, kind] : {std::pair{"Draw/Mode7Parts/Line", std::uint8_t(1)},
+                                     std::pair{"Draw/Mode7Parts/Point", std::uint8_t(0)},
+                                     std::pair{"Draw/Mode7Parts/Area", std::uint8_t(2)}}) {
+        const std::uint8_t k = kind;
+        benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { BM_Mode7Parts(s, k); })->Unit(ms)->UseRealTime();
+    }
 }
 
 } // namespace bench

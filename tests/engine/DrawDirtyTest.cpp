@@ -6,6 +6,8 @@
 
 #include "engine/commands/MapCommand.h"
 #include "engine/draw/ObjectExtents.h"
+#include "foundation/GeoDataObjectsPicture.h"
+#include "foundation/StringNum.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
@@ -319,4 +321,100 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
     expectGridAsBuilt("deleted point");
 
     ExpectAsWhole("edits in a row");
+}
+
+// Guards the redrawn rectangle against a caption it cuts: an underlined or struck-out
+// text painted under a clip rectangle had its line blended a grey level off the whole
+// drawing's, so a point added across such a text left a stripe of another grey.
+TEST_F(DrawDirty, UnderlinedAndStruckOutTextsCutByTheRectangleAreTheWholeRedraw)
+{
+    struct Case {
+        const char* What;
+        const char* Styles;    // bold, italic, underline, strike-out
+        int Angle;             // tenths of a degree
+        int North, East;       // the text's anchor from the view's centre, millimetres of the plan
+    };
+    const Case cases[] = {
+        {"underlined", "0010", 0, 30, -40},
+        {"struck out", "0001", 0, 22, -40},
+        {"underlined and turned", "0010", 300, -40, -60},
+        {"struck out and turned", "0001", -200, -50, 10},
+    };
+    for (const int scale : {500, 2000}) {
+        SCOPED_TRACE(scale);
+        if (scale != 500) {
+            TearDown();
+            SetUp();
+        }
+        ViewAt(scale);
+        const RAt sheet = Find([](RGLayer& l) -> TGPoints& { return l.Points; }, QStringLiteral("ОТА"));
+        ASSERT_GE(sheet.Page, 0);
+        const Extended m = Extended(scale) / 1000;   // metres per millimetre of the plan
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.What);
+            // A long text in its own font, measured by a whole drawing, then a point
+            // added on its middle: the point's rectangle cuts the text's line.
+            const Extended north = 1080 + c.North * m, east = 2050 + c.East * m;
+            // The text's fields are read with the locale's separator.
+            const auto local = [](Extended v) { return ConvertDecimalSeparator(QString::number(double(v), 'f', 2)); };
+            M().StrToComm(QStringLiteral("mcNewText=<0><0><Улица Подчёркнутая Зачёркнутая><%1><%2><%3><1><*ОСНОВНОЙ>"
+                                         "<1><Arial><0><3><%4><0>")
+                              .arg(local(north), local(east))
+                              .arg(c.Angle)
+                              .arg(QLatin1String(c.Styles)));
+            M().Draw(W, H, 3, ddScreen);
+            const RGText& text = *M().Pages.At(0)->Layers.At(0)->Texts.At(
+                M().Pages.At(0)->Layers.At(0)->Texts.GetCount() - 1);
+            ASSERT_TRUE(text.FrameValid);
+            const QRect textPixels = ExtentPixels(M(), TextExtent(text));
+            const Extended x = (text.Frame[0].X + text.Frame[2].X) / 2, y = (text.Frame[0].Y + text.Frame[2].Y) / 2;
+            M().StrToComm(QStringLiteral("mcNewPoint=<%1><%2><ОТА/Ф002><%3><%4><2><0><><0><0>")
+                              .arg(sheet.Page)
+                              .arg(sheet.Layer)
+                              .arg(double(x), 0, 'f', 2)
+                              .arg(double(y + 2 * m), 0, 'f', 2));
+            RedrawInPart(0, {sheet.Page, sheet.Layer, -1});
+            const RGPoint& point = *M().Pages.At(sheet.Page)->Layers.At(sheet.Layer)->Points.At(
+                M().Pages.At(sheet.Page)->Layers.At(sheet.Layer)->Points.GetCount() - 1);
+            const QRect area = ExtentPixels(M(), TObjectExtents::BoxOf(point));
+            ASSERT_TRUE(area.intersects(textPixels) && !area.contains(textPixels))
+                << "the point's rectangle must cut the text";
+            ExpectAsWhole(c.What);
+        }
+    }
+}
+
+// Guards the rasters under the redrawn rectangle: the rectangle cuts the plan's raster,
+// which must come out as the whole drawing stretches it (Qt maps a stretched image's
+// pixels by another rounding under a clip). The raster's pixels are made all different,
+// so that any other mapping shows.
+TEST_F(DrawDirty, RasterUnderTheRectangleIsTheWholeRedraw)
+{
+    M().StrToComm(QStringLiteral("mcOpenMap=<full.500><New><True><>"));
+    MainMap = &M();
+    M().ShowSymbols = 1;
+    M().ShowRastrs = 1;
+    M().BackColor = 0xFFFFFF;
+    for (const int scale : {500, 2000}) {
+        SCOPED_TRACE(scale);
+        M().Draw(W, H, 0, ddScreen);
+        M().DisplayScale = scale;
+        M().CentreTarget = GeoPoint(250, 300);
+        M().Draw(W, H, 8, ddScreen);
+        ASSERT_GT(M().Pages.At(0)->Rastrs.GetCount(), 0);
+        RGRastr& raster = *M().Pages.At(0)->Rastrs.At(0);
+        ASSERT_TRUE(raster.Loaded);
+        if (scale == 500) {
+            QImage noise(97, 61, QImage::Format_RGB32);
+            std::mt19937 random(7);
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+            raster.Picture->Image = noise;
+            M().Draw(W, H, 3, ddScreen);
+        }
+        M().StrToComm(QStringLiteral("mcNewPoint=<0><0><ОТА/Ф002;ИВ150.10><250><%1><2><0><><0><0>").arg(290 + scale / 100));
+        RedrawInPart(0, {0, 0, -1});
+        ExpectAsWhole("raster");
+    }
 }

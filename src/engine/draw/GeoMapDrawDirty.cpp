@@ -1,11 +1,13 @@
 // The redraw of what an edit touched: mode 7 on the screen clears and draws only the
 // rectangle the edited object covered before and covers after its rendering (and what
 // objects noted as going covered), with everything the whole drawing paints there in
-// the whole drawing's order, clipped to it; and the grid of the objects' extents that
+// the whole drawing's order, through the step a shifted pan paints its parts with
+// (DrawPicturePart, draw/GeoMapDrawShift.cpp); and the grid of the objects' extents that
 // finds what meets the rectangle, kept as the last screen drawing drew the plan.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
+#include "engine/draw/TileDrawer.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
@@ -206,190 +208,22 @@ bool TGeoMap::DrawDirty(int W, int H)
         Extents->Build(Pages, key);
     const TObjectExtents& grid = *Extents;
 
-    // The rectangle in pixels of the picture, and back in plan metres for the grid.
+    // The rectangle cleared and drawn in the whole drawing's order. Tiled, it is recorded
+    // and painted by the tile drawer over the rectangle alone, as the whole drawing's
+    // tiles paint it (a text across its edge painted whole and cut, which a clip on the
+    // painter would not give: Qt blends underlines otherwise under a clip). Plain (the
+    // reference drawing, and a painter observed), it is painted under a clip.
     const QRect area = ExtentPixels(*this, dirty);
-    std::vector<std::int32_t> found;
-    TObjectExtent query;
-    if (!area.isEmpty()) {
-        // An object meets the rectangle when its extent, widened by the margin, does.
-        const QPointF o = PixelOf(*this, dirty.MinX, dirty.MinY);
-        const QPointF u = PixelOf(*this, dirty.MinX + 1, dirty.MinY + 1);
-        const Extended perX = std::fabs(Extended(o.y() - u.y()));   // pixels per metre north
-        const Extended perY = std::fabs(Extended(u.x() - o.x()));   // pixels per metre east
-        if (perX > 0 && perY > 0) {
-            const Extended m = ExtentMarginPixels + 1;
-            // Pixel x grows east with plan Y, pixel y grows south against plan X.
-            query.Add(dirty.MinX + (o.y() - (area.bottom() + 1) - m) / perX,
-                      dirty.MinY + (area.left() - o.x() - m) / perY);
-            query.Add(dirty.MinX + (o.y() - area.top() + m) / perX,
-                      dirty.MinY + (area.right() + 1 - o.x() + m) / perY);
-            grid.Query(query, found);
-        }
-    }
-
-    // The rectangle cleared and drawn in the whole drawing's order.
     const std::int32_t drawn = DrawnCount, skipped = SkippedCount;
     qint64 drawTime = 0;
     if (!area.isEmpty()) {
-        Painter->Begin(Bitmap);
-        Painter->SetClip(area);
-        Painter->FillRect(area, BackColor);
-        if (ShowRastrs) {
-            for (bool page = Pages.GoFirstItem(); page; page = Pages.GoNextItem()) {
-                if (!Pages.Item->Visible)
-                    continue;
-                TGRastrs& rastrs = Pages.Item->Rastrs;
-                for (bool more = rastrs.GoFirstItem(); more; more = rastrs.GoNextItem()) {
-                    RGRastr& r = *rastrs.Item;
-                    if (r.Visible && r.Loaded && RastrVisible()) {
-                        const QPointF nw = PixelOf(*this, r.TopRight.X, r.BottomLeft.Y);
-                        const QPointF se = PixelOf(*this, r.BottomLeft.X, r.TopRight.Y);
-                        Painter->StretchImage(QRectF(nw, se), r.Picture->Image);
-                    }
-                }
-            }
-        }
-        if (OutputScale <= 1000 && ShowPlansBorders)
-            PaintPlanCross(ddScreen);
-
-        // Makes the object of an entry current, as the whole drawing's walk does, and
-        // tells whether its sheet and layer are shown.
-        const auto current = [this](const RExtentEntry& e) -> bool {
-            if (!Pages.GoItem(e.Page) || !Pages.Item->Visible || !Pages.Item->Layers.GoItem(e.Layer))
-                return false;
-            RGLayer& layer = *Pages.Item->Layers.Item;
-            if (!layer.Visible)
-                return false;
-            switch (e.Kind) {
-            case ekPolygon: return layer.Polygons.GoItem(e.Index);
-            case ekLine: return layer.Lines.GoItem(e.Index);
-            case ekPoint: return layer.Points.GoItem(e.Index);
-            default: return layer.Texts.GoItem(e.Index);
-            }
-        };
-        // A measured caption whose frame stays off the rectangle paints nothing in it
-        // (its object's extent is made of such frames, and a free text is found by the
-        // same box): drawing it would cost most of the redraw, since a long line met
-        // at one end brings every caption along it. One not measured yet is drawn,
-        // which measures it as the whole drawing does.
-        const auto captions = [this, &query](TAutoTexts& texts) {
-            for (const auto& t : texts) {
-                if (t->FrameValid && !TextExtent(*t).Meets(query))
-                    continue;
-                HiddenCaption = t->Hidden != 0;
-                DrawText(t.get());
-            }
-            HiddenCaption = false;
-        };
-        const auto pointWithCaptions = [&](RGPoint& q) {
-            DrawCashe(&q.Picture);
-            captions(q.AutoTexts);
-        };
-        const auto nodePoints = [&](RGLine& line) {
-            for (const auto& node : line.Nodes)
-                for (const auto& q : node->NodePoints)
-                    pointWithCaptions(*q);
-        };
-        bool gridDrawn = false;
-        std::size_t next = 0;
-        const int pageCount = Pages.GetCount();
-        for (int p = 0; p < pageCount; ++p) {
-            RGPage& page = *Pages.At(p);
-            if (page.Visible && ShowCoordCross && !gridDrawn && page.Name.size() >= 2 && page.Name.startsWith(u'^')) {
-                PaintCoordCross(ddScreen);
-                gridDrawn = true;
-            }
-            for (; next < found.size() && grid.Entry(std::size_t(found[next])).Page == p; ++next) {
-                const RExtentEntry& e = grid.Entry(std::size_t(found[next]));
-                if (!current(e))
-                    continue;
-                RGLayer& layer = *Pages.Item->Layers.Item;
-                switch (e.Kind) {
-                case ekPolygon:
-                    if (PolygonVisible()) {
-                        RGPolygon& o = *layer.Polygons.Item;
-                        DrawCashe(&o.Picture);
-                        captions(o.AutoTexts);
-                        for (const auto& l : o.InnerLines) {
-                            DrawCashe(&l->Picture);
-                            captions(l->AutoTexts);
-                            nodePoints(*l);
-                        }
-                        for (const auto& q : o.InnerPoints)
-                            pointWithCaptions(*q);
-                    }
-                    break;
-                case ekLine:
-                    if (LineVisible()) {
-                        RGLine& o = *layer.Lines.Item;
-                        DrawCashe(&o.Picture);
-                        captions(o.AutoTexts);
-                        nodePoints(o);
-                    }
-                    break;
-                case ekPoint:
-                    if (PointVisible())
-                        pointWithCaptions(*layer.Points.Item);
-                    break;
-                default:
-                    HiddenCaption = false;
-                    if (TextVisible())
-                        DrawText(layer.Texts.Item);
-                    break;
-                }
-            }
-        }
-
-        // Node marks: sheet by sheet, layer by layer, polygons, lines, points, texts.
-        if (ShowNodes) {
-            std::vector<std::int32_t> marks(found);
-            std::sort(marks.begin(), marks.end(), [&grid](std::int32_t a, std::int32_t b) {
-                const RExtentEntry& x = grid.Entry(std::size_t(a));
-                const RExtentEntry& y = grid.Entry(std::size_t(b));
-                return std::tie(x.Page, x.Layer, x.Kind, x.Index) < std::tie(y.Page, y.Layer, y.Kind, y.Index);
-            });
-            const auto mark = [this](const TGeoPoint& g) {
-                int xs = 0, ys = 0;
-                GeoToScr(DrawH, g.X, g.Y, xs, ys);
-                DrawNodeMark(QPoint(xs + ScrollX, ys + ScrollY));
-            };
-            for (const std::int32_t i : marks) {
-                const RExtentEntry& e = grid.Entry(std::size_t(i));
-                if (!current(e))
-                    continue;
-                RGLayer& layer = *Pages.Item->Layers.Item;
-                switch (e.Kind) {
-                case ekPolygon:
-                    if (PolygonVisible()) {
-                        const RGPolygon& o = *layer.Polygons.Item;
-                        for (const auto& n : o.Nodes)
-                            mark(n->Position);
-                        for (const auto& hole : o.Holes)
-                            for (const auto& n : hole->Nodes)
-                                mark(n->Position);
-                    }
-                    break;
-                case ekLine:
-                    if (LineVisible())
-                        for (const auto& n : layer.Lines.Item->Nodes)
-                            mark(n->Position);
-                    break;
-                case ekPoint:
-                    if (PointVisible())
-                        mark(layer.Points.Item->Position);
-                    break;
-                default:
-                    if (TextVisible())
-                        mark(layer.Texts.Item->Position);
-                    break;
-                }
-            }
-        }
-        if (OutputScale > 1000 && ShowPlansBorders)
-            PaintPlanCross(ddScreen);
-        if (!gridDrawn && ShowCoordCross)
-            PaintCoordCross(ddScreen);
-        Painter->ClearClip();
+        const bool tiled = DrawPath() == TDrawPath::Tiled && !Painter->Observer;
+        Painter->Begin(Bitmap, tiled, area);
+        if (!tiled)
+            Painter->SetClip(area);
+        DrawPicturePart(grid, PlanBoxOf(*this, area), area);
+        if (!tiled)
+            Painter->ClearClip();
         Painter->End();
         drawTime = clock.restart();
     }

@@ -3,8 +3,9 @@
 // everything the whole drawing paints there in the whole drawing's order. What it keeps:
 // nothing of its own beyond TGeoMap::Shifted and ShiftedAreas (for the tests); it reads
 // the picture on hand and the extents' grid of draw/GeoMapDrawDirty.cpp. Who may touch
-// it: the pan path of the main window calls DrawPan; a change of what the whole drawing
-// paints must be made here too, or the shifted picture is no longer the whole one.
+// it: the pan path of the main window calls DrawPan, and the redraw after an edit paints
+// its rectangle through DrawPicturePart; a change of what the whole drawing paints must
+// be made here too, or the shifted and the partly redrawn pictures are no longer whole.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
@@ -212,18 +213,6 @@ bool TGeoMap::DrawShifted(int W, int H)
     if (kept.bottom() < picture.bottom())
         areas.push_back(QRect(kept.left(), kept.bottom() + 1, kept.width(), picture.bottom() - kept.bottom()));
 
-    // The plan box of a rectangle of pixels, widened by what a drawing may reach beyond
-    // an extent.
-    const Extended perMetreX = FactorX * 100, perMetreY = FactorY * 100;
-    const auto planBox = [&](const QRect& r) {
-        const Extended m = ExtentMarginPixels + 1;
-        TObjectExtent box;
-        box.Add(ViewXMin + (Extended(DrawH) - (r.bottom() + 1 + m - ScrollY) - 10) / perMetreX,
-                ViewYMin + (Extended(r.left()) - m - ScrollX - 10) / perMetreY);
-        box.Add(ViewXMin + (Extended(DrawH) - (r.top() - m - ScrollY) - 10) / perMetreX,
-                ViewYMin + (Extended(r.right() + 1) + m - ScrollX - 10) / perMetreY);
-        return box;
-    };
     // The pixels an extent may touch, not cut to the picture.
     const auto pixelsOf = [&](const TObjectExtent& box) {
         const QPointF a = PixelOf(*this, box.MinX, box.MinY);
@@ -353,7 +342,7 @@ bool TGeoMap::DrawShifted(int W, int H)
     std::vector<std::int32_t> found, across;
     for (const QRect& edge : edges) {
         found.clear();
-        grid.Query(planBox(edge), found);
+        grid.Query(PlanBoxOf(*this, edge), found);
         across.insert(across.end(), found.begin(), found.end());
     }
     std::sort(across.begin(), across.end());
@@ -446,7 +435,7 @@ bool TGeoMap::DrawShifted(int W, int H)
     // clip on the painter would not give (Qt blends underlines otherwise under a clip).
     for (const QRect& area : areas) {
         Painter->Begin(Bitmap, true, area);
-        DrawPicturePart(grid, planBox(area), area);
+        DrawPicturePart(grid, PlanBoxOf(*this, area), area);
         Painter->End();
     }
     DrawnCount = drawn;
@@ -467,11 +456,28 @@ bool TGeoMap::DrawShifted(int W, int H)
     return true;
 }
 
+// The one step both partial drawings paint with (the strips of a pan here, the rectangle
+// of an edit in draw/GeoMapDrawDirty.cpp): everything the whole drawing paints, in its
+// order, of what may reach area.
 void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area)
 {
     std::vector<std::int32_t> found;
     grid.Query(box, found);
     Painter->FillRect(area, BackColor);
+    // Rasters under everything (a pan with a raster shown draws the whole picture, so
+    // only the redraw of an edit finds any). RastrVisible reads the lists' cursors.
+    if (ShowRastrs) {
+        Walk(Pages, [&](RGPage& page) {
+            if (page.Visible)
+                Walk(page.Rastrs, [&](RGRastr& r) {
+                    if (r.Visible && r.Loaded && RastrVisible()) {
+                        const QPointF nw = PixelOf(*this, r.TopRight.X, r.BottomLeft.Y);
+                        const QPointF se = PixelOf(*this, r.BottomLeft.X, r.TopRight.Y);
+                        Painter->StretchImage(QRectF(nw, se), r.Picture->Image);
+                    }
+                });
+        });
+    }
     if (OutputScale <= 1000 && ShowPlansBorders)
         PaintPlanCross(ddScreen);
 
@@ -490,8 +496,15 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
         default: return layer.Texts.GoItem(e.Index);
         }
     };
-    const auto captions = [this](TAutoTexts& texts) {
+    // A measured caption whose frame stays off the box paints nothing in the area (its
+    // object's extent is made of such frames, and a free text is found by the same box):
+    // drawing it would cost most of the part, since a long line met at one end brings
+    // every caption along it. One not measured yet is drawn, which measures it as the
+    // whole drawing does.
+    const auto captions = [this, &box](TAutoTexts& texts) {
         for (const auto& t : texts) {
+            if (t->FrameValid && !TextExtent(*t).Meets(box))
+                continue;
             HiddenCaption = t->Hidden != 0;
             DrawText(t.get());
         }
