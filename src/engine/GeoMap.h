@@ -433,9 +433,11 @@ public:
     // hand was drawn, or the part to draw again is most of the picture.
     bool DrawShifted(int W, int H);
     // Clears area (pixels of the picture) and draws in it what the whole drawing paints
-    // there: frames, the objects of grid that meet box (plan metres, the area widened by
-    // what a drawing reaches beyond an extent) in drawing order, node marks and the grid.
-    // The painter must be open on the picture, tiled over area alone.
+    // there: rasters, frames, the objects of grid that meet box (plan metres, the area
+    // widened by what a drawing reaches beyond an extent) in drawing order, captions whose
+    // measured frame misses box left out, node marks and the grid. The painter must be
+    // open on the picture: tiled over area alone, or clipped to it (the plain path of the
+    // redraw after an edit).
     void DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area);
     // 1: a pan shifts the picture; 0: a pan draws the whole picture, the plain drawing
     // the shifted one is checked against.
