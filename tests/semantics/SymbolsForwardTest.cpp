@@ -2,7 +2,8 @@
 // to the last bit: angles met once and again, more of them than the table holds (so
 // entries are replaced and met again), the axis directions, 0 and -0, a zero length and
 // plan coordinates. So do the kept text directions, the kept inverse task from the
-// origin and the cut to whole thousandths against the plain routines.
+// origin, the turn about a point and the cut to whole thousandths against the plain
+// routines.
 #include "semantics/signs/SymbolsForward.h"
 
 #include "foundation/GeoServ.h"
@@ -111,4 +112,26 @@ TEST(SignForward, ThousandthsCutTowardZeroAsTheConversionCuts)
         if (SignThousandths(v) != expected)
             ADD_FAILURE() << double(v);
     }
+}
+
+TEST(SignForward, TurnAboutAPointIsRotateCoordsToTheLastBit)
+{
+    std::mt19937 random(72);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const TGeoPoint centres[] = {GeoPoint(0, 0), GeoPoint(-0.0L, -0.0L), GeoPoint(410500.25L, 1320500.75L)};
+    // Caption offsets of a block (met again) and fresh ones, turned by segment directions.
+    std::vector<TGeoPoint> offsets = {GeoPoint(0, 0), GeoPoint(-0.0L, 3), GeoPoint(2.5L, -0.0L)};
+    for (int i = 0; i < 300; ++i)
+        offsets.push_back(GeoPoint(Extended(unit(random)) * 20, Extended(unit(random)) * 20));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const TGeoPoint& c : centres)
+            for (const TGeoPoint& o : offsets) {
+                const TGeoAngle turn = pass == 0 ? 180 : Extended(unit(random)) * 360 - 90;
+                Extended x1 = c.X + o.X, y1 = c.Y + o.Y;
+                Extended x2 = x1, y2 = y1;
+                RotateCoord(c.X, c.Y, turn, x1, y1);
+                SignRotateCoord(c.X, c.Y, turn, x2, y2);
+                if (!Same(x1, x2) || !Same(y1, y2))
+                    ADD_FAILURE() << double(o.X) << ", " << double(o.Y) << " by " << double(turn);
+            }
 }

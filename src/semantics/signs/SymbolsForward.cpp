@@ -165,3 +165,15 @@ long long SignThousandths(Extended v)
     }
     return static_cast<long long>(std::trunc(t));
 }
+
+void SignRotateCoord(Extended X0, Extended Y0, TGeoAngle dA, Extended& X, Extended& Y)
+{
+    Extended distance = 0;
+    TGeoAngle angle = 0;
+    // From the origin the difference is the point itself (-0 and 0 give the same answer).
+    if (X0 == 0 && Y0 == 0)
+        SignOGZ(X, Y, distance, angle);
+    else
+        OGZ(X0, Y0, X, Y, distance, angle);
+    SignPGZ(X0, Y0, distance, angle + dA, X, Y);
+}

@@ -21,6 +21,10 @@ inline TGeoPoint SignPGZ(const TGeoPoint& Source, Extended Line, TGeoAngle DirAn
 }
 // The sine and cosine of GradRad(DirAngle), as std::sin and std::cos give them.
 void SignSinCos(TGeoAngle DirAngle, Extended& Sin, Extended& Cos);
+// RotateCoord(X0, Y0, dA, X, Y) to the last bit, through the kept directions (and the
+// kept inverse task when the centre is the origin): captions turn the same offsets of
+// their block again and again.
+void SignRotateCoord(Extended X0, Extended Y0, TGeoAngle dA, Extended& X, Extended& Y);
 // A length in whole thousandths of a metre, cut toward zero: static_cast<long long>(v *
 // 1000) where that fits, else of its std::trunc.
 long long SignThousandths(Extended v);

@@ -176,7 +176,9 @@ void TSymbols::RenderPicMain(const TVpLayers* SourcePic, TVpLayers* DestPic, Ext
     // The length along the bisector that puts the end at offset |x| from the line; a
     // turn within about 29 degrees of a reversal is squared off instead.
     const auto mitre = [](Extended x, TGeoAngle& turn) {
-        const Extended s = std::sin(GradRad(turn / 2));
+        // A turn is met again by every parallel stroke and by the next segment's start.
+        Extended s = 0, c = 1;
+        SignSinCos(turn / 2, s, c);
         const Extended length = s != 0 ? std::fabs(x / s) : 0;
         if (s == 0 || length > MaxMitre * std::fabs(x)) {
             turn = 180;
