@@ -75,21 +75,27 @@ void TObjectExtent::Add(Extended x, Extended y, Extended margin)
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     // Rounded outwards: the box in doubles still holds the point in long doubles.
-    const double lowX = std::nextafter(double(x - margin), -HUGE_VAL);
-    const double highX = std::nextafter(double(x + margin), HUGE_VAL);
-    const double lowY = std::nextafter(double(y - margin), -HUGE_VAL);
-    const double highY = std::nextafter(double(y + margin), HUGE_VAL);
+    const double lowX = double(x - margin);
+    const double highX = double(x + margin);
+    const double lowY = double(y - margin);
+    const double highY = double(y + margin);
     if (Empty()) {
-        MinX = lowX;
-        MaxX = highX;
-        MinY = lowY;
-        MaxY = highY;
+        MinX = std::nextafter(lowX, -HUGE_VAL);
+        MaxX = std::nextafter(highX, HUGE_VAL);
+        MinY = std::nextafter(lowY, -HUGE_VAL);
+        MaxY = std::nextafter(highY, HUGE_VAL);
         return;
     }
-    MinX = std::min(MinX, lowX);
-    MaxX = std::max(MaxX, highX);
-    MinY = std::min(MinY, lowY);
-    MaxY = std::max(MaxY, highY);
+    // A side moves only when the rounded value reaches it (the step outwards keeps a
+    // value beyond the side beyond it), so most points of a picture step nothing.
+    if (lowX <= MinX)
+        MinX = std::min(MinX, std::nextafter(lowX, -HUGE_VAL));
+    if (highX >= MaxX)
+        MaxX = std::max(MaxX, std::nextafter(highX, HUGE_VAL));
+    if (lowY <= MinY)
+        MinY = std::min(MinY, std::nextafter(lowY, -HUGE_VAL));
+    if (highY >= MaxY)
+        MaxY = std::max(MaxY, std::nextafter(highY, HUGE_VAL));
 }
 
 void TObjectExtent::Add(const TObjectExtent& box)

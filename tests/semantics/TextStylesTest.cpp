@@ -396,9 +396,10 @@ TEST_F(TextStyles, FontMetricsCachesStayBoundedAndMeasureAlike)
     const QString longText(1000, QLatin1Char('W'));
     const int longBefore = measurer.TextExtent(longText, known).Width;
 
-    // Past every limit: 700 faces, as many fonts, 20,000 texts.
-    for (int i = 0; i < 20000; ++i) {
-        if (i % 28 == 0) {
+    // Past every limit: 700 faces and as many fonts (in the first 20,000 texts), more
+    // texts than are kept.
+    for (int i = 0; i < TQtTextMeasurer::MaxCachedTexts + 4000; ++i) {
+        if (i % 28 == 0 && i < 20000) {
             TLogFont lf;
             lf.FaceName = QStringLiteral("Нет такого %1").arg(i / 28);
             lf.Weight = i;
@@ -406,12 +407,12 @@ TEST_F(TextStyles, FontMetricsCachesStayBoundedAndMeasureAlike)
             measurer.TextExtent(QStringLiteral("подпись"), lf);
         }
         measurer.TextExtent(QStringLiteral("текст %1").arg(i), known);
-        if (i % 100 == 0)
+        if (i % 100 == 0 && i < 20000)
             measurer.TextExtent(QString(300 + i % 40, QLatin1Char('x')), known);
     }
     EXPECT_LE(CachedFaceRatios(), 512);
     EXPECT_LE(measurer.CachedFonts(), 256);
-    EXPECT_LE(measurer.CachedTexts(), 16384);
+    EXPECT_LE(measurer.CachedTexts(), TQtTextMeasurer::MaxCachedTexts);
 
     // Whatever was dropped, the same font and text measure as before.
     const TTextExtent after = measurer.TextExtent(caption, known);

@@ -300,8 +300,6 @@ public:
     TLmode ObjKind = lmPoint;        // the kind of object being rendered
     Extended SegLength = 0;          // d, metres
     TGeoAngle SegAngle = 0;          // a, degrees clockwise from north
-    Extended SegSin = 0;             // of SegAngle
-    Extended SegCos = 1;
     TGeoAngle TurnStart = 180;       // turn angle at the segment's start node; 180 straight
     TGeoAngle TurnEnd = 180;         // at its end node
     Extended PicLength = 0;          // L, metres
@@ -370,7 +368,7 @@ private:
     // A picture or dash shorter than this (a millimetre on the ground) lays nothing: a
     // zero or negative length would never advance, a tiny one would flood the picture.
     static constexpr Extended MinPatternLength = 0.001L;
-    // Sets the segment length and direction (with its sine and cosine) for the placements.
+    // Sets the segment length and direction for the placements.
     void SetSegment(Extended d, TGeoAngle a);
     // Lays first (alternating with second when that is not empty) as a pattern from A to
     // B, d long in direction a, from the library's Phase, PicLength and Alternation.

@@ -13,10 +13,6 @@ namespace {
 constexpr int DefaultCellHeight = 16;
 // The metrics of this many fonts are kept; past it the cache starts again.
 constexpr int MaxCachedFonts = 256;
-// Texts whose widths are kept, all fonts together; a plan's distinct captions are far
-// fewer. Past it every font's widths start again, so that a long run through many
-// plans, styles and sign libraries holds a bounded cache.
-constexpr int MaxCachedWidths = 16384;
 // A text longer than this is measured each time, not kept: a plan repeats its short
 // captions, and a long one would let the cache's size run with the texts' lengths.
 constexpr int MaxCachedTextLength = 256;
@@ -161,7 +157,7 @@ TTextExtent TQtTextMeasurer::TextExtent(const QString& txt, const TLogFont& lf)
     // a font. Widths are whole dots of the same measure, so the answer never changes.
     auto width = font.Widths.constFind(txt);
     if (width == font.Widths.constEnd()) {
-        if (CachedWidths >= MaxCachedWidths) {
+        if (CachedWidths >= MaxCachedTexts) {
             for (TFineFont& f : Fonts)
                 f.Widths.clear();
             CachedWidths = 0;

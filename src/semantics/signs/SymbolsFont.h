@@ -68,10 +68,17 @@ class TQtTextMeasurer : public TTextMeasurer {
 public:
     TTextExtent TextExtent(const QString& txt, const TLogFont& lf) override;
 
-    // What is kept now: bounded (a few hundred fonts, some ten thousand texts), whatever
+    // What is kept now: bounded (a few hundred fonts, MaxCachedTexts texts), whatever
     // fonts and texts come.
     int CachedFonts() const { return int(Fonts.size()); }
     int CachedTexts() const { return CachedWidths; }
+    // Texts whose widths are kept, all fonts together: past it every font's widths start
+    // again, so that a long run through many plans, styles and sign libraries holds a
+    // bounded cache. A view of the large bench plan at 1:2000 holds 170,000 distinct
+    // captions (heights and numbers mostly), all measured again at every rendering of
+    // its signs (every undo and redo): a smaller bound emptied the cache several times
+    // a rendering and kept nothing. About 90 bytes a text, some 24 MB when full.
+    static constexpr int MaxCachedTexts = 1 << 18;
 
 private:
     struct TFineFont {

@@ -38,13 +38,17 @@ TGridContour::TGridContour(const TGeoPoints& contour) : Contour(contour)
     for (int k = 0; k < n; ++k) {
         const TGeoPoint& a = *contour.At(k);
         const TGeoPoint& b = *contour.At((k + 1) % n);
-        Sides.push_back({a, b, std::min(a.X, b.X), std::max(a.X, b.X)});
+        Extended length = 0;
+        Dist(a.X, a.Y, b.X, b.Y, length);
+        Sides.push_back({a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y),
+                         length});
         longest = std::max(longest, std::fabs(b.X - a.X) + std::fabs(b.Y - a.Y));
     }
     // Where the sum of the distances to a side's ends exceeds its length by at most
     // BoundaryMargin, the point is within sqrt(m * (|dx| + |dy|) + m * m) of the side's
     // box; twice that, and a metre more, keeps every such point of a row among the sides
-    // taken for it.
+    // taken for it, and every such point of a candidate within the Y of the sides tested
+    // for it.
     Reach = 2 * std::sqrt(BoundaryMargin * (longest + BoundaryMargin)) + 1;
 }
 
@@ -75,11 +79,13 @@ bool TGridContour::Inside(Extended y) const
     if (Plain)
         return PointInPolygon(Contour, X, y);
     for (const TSide* s : Near) {
-        Extended toStart = 0, toEnd = 0, length = 0;
+        // A side whose box stays Reach away in Y is far from the boundary test as well.
+        if (s->MaxY < y - Reach || s->MinY > y + Reach)
+            continue;
+        Extended toStart = 0, toEnd = 0;
         Dist(X, y, s->A.X, s->A.Y, toStart);
         Dist(X, y, s->B.X, s->B.Y, toEnd);
-        Dist(s->A.X, s->A.Y, s->B.X, s->B.Y, length);
-        if (!(toStart + toEnd - length > BoundaryMargin))
+        if (!(toStart + toEnd - s->Length > BoundaryMargin))
             return PointInPolygon(Contour, X, y);
     }
     ++Fast;

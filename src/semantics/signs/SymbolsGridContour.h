@@ -25,7 +25,8 @@ public:
 private:
     struct TSide {
         TGeoPoint A, B;
-        Extended MinX, MaxX;
+        Extended MinX, MaxX, MinY, MaxY;
+        Extended Length;         // Dist(A, B), as the boundary test takes it
     };
     const TGeoPoints& Contour;   // link, not owned
     std::vector<TSide> Sides;

@@ -23,17 +23,6 @@ constexpr Extended MaxMitre = 4;
 // A phase this close to the picture length completes the picture.
 constexpr Extended PhaseSnap = 0.1L;
 
-// A length in whole thousandths of a metre, cut toward zero. The conversion cuts toward
-// zero itself, so std::trunc (a call of its own, on every pattern window) is needed
-// only where the value does not fit, which keeps that case as it was.
-long long Thousandths(Extended v)
-{
-    const Extended t = v * 1000;
-    if (t > -9.2e18L && t < 9.2e18L)
-        return static_cast<long long>(t);
-    return static_cast<long long>(std::trunc(t));
-}
-
 template <class P>
 void CopyPen(const P& from, P& to)
 {
@@ -115,7 +104,7 @@ void TSymbols::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAng
     const auto place = [&](const TGeoPoint& p) {
         Extended r = 0;
         TGeoAngle beta = 0;
-        OGZ(0, 0, p.X, p.Y, r, beta);
+        SignOGZ(p.X, p.Y, r, beta);
         TGeoPoint g;
         SignPGZ(Xc, Yc, r * m, fNormalAngle(beta + Angle), g.X, g.Y);
         return g;
@@ -187,7 +176,9 @@ void TSymbols::RenderPicMain(const TVpLayers* SourcePic, TVpLayers* DestPic, Ext
     // The length along the bisector that puts the end at offset |x| from the line; a
     // turn within about 29 degrees of a reversal is squared off instead.
     const auto mitre = [](Extended x, TGeoAngle& turn) {
-        const Extended s = std::sin(GradRad(turn / 2));
+        // A turn is met again by every parallel stroke and by the next segment's start.
+        Extended s = 0, c = 1;
+        SignSinCos(turn / 2, s, c);
         const Extended length = s != 0 ? std::fabs(x / s) : 0;
         if (s == 0 || length > MaxMitre * std::fabs(x)) {
             turn = 180;
@@ -228,13 +219,18 @@ void TSymbols::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Exte
     Dist(X1, Y1, X2, Y2, len);
     const Extended p = Phase;
     const Extended end = p + len;
-    const long long pK = Thousandths(p);
-    const long long endK = Thousandths(end);
+    const long long pK = SignThousandths(p);
+    const long long endK = SignThousandths(end);
     // A picture point in metres, the window's start on the segment's start.
     const auto place = [&](Extended x, Extended y) {
         Extended r = 0;
         TGeoAngle beta = 0;
-        OGZ(0, 0, x, y - p, r, beta);
+        // A window from the picture's start places the picture's own points, which
+        // come again; the others move with the phase.
+        if (p == 0)
+            SignOGZ(x, y, r, beta);
+        else
+            OGZ(0, 0, x, y - p, r, beta);
         TGeoPoint g;
         SignPGZ(X1, Y1, r, fNormalAngle(beta + SegAngle - 90), g.X, g.Y);
         return g;
@@ -254,8 +250,8 @@ void TSymbols::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Exte
             const RVpLine& l = *source.Lines.At(0);
             const Extended x1 = l.P1.X * m, y1 = l.P1.Y * m;
             const Extended x2 = l.P2.X * m, y2 = l.P2.Y * m;
-            const long long x1K = Thousandths(x1), x2K = Thousandths(x2);
-            const long long y1K = Thousandths(y1), y2K = Thousandths(y2);
+            const long long x1K = SignThousandths(x1), x2K = SignThousandths(x2);
+            const long long y1K = SignThousandths(y1), y2K = SignThousandths(y2);
             if (x1K != x2K) {
                 const Extended mid = (y1 + y2) / 2;
                 if (p <= mid && mid <= end)
@@ -263,7 +259,7 @@ void TSymbols::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Exte
             } else if (x1K == 0) {
                 // A stroke on the axis, clipped to the window.
                 if (pK <= y1K && y1K < endK) {
-                    if (Thousandths(std::max(y1, y2)) > endK)
+                    if (SignThousandths(std::max(y1, y2)) > endK)
                         addLine(l, x1, y1, x2, end);
                     else if (pK < y2K)
                         addLine(l, x1, y1, x2, y2);

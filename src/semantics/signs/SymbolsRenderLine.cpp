@@ -122,7 +122,6 @@ void TSymbols::SetSegment(Extended d, TGeoAngle a)
 {
     SegLength = d;
     SegAngle = a;
-    SignSinCos(a, SegSin, SegCos);
 }
 
 void TSymbols::LayPattern(TVpLayers& dest, const TVpLayers* first, const TVpLayers* second,

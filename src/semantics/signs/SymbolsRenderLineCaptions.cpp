@@ -186,7 +186,7 @@ void TLineCaptions::Emit(const TBlockCaption& c, const TGeoPoint& R, bool middle
             P.Y -= (YMax - YMin) / 2;
         }
     }
-    RotateCoord(0, 0, a - 90, P.X, P.Y);
+    SignRotateCoord(0, 0, a - 90, P.X, P.Y);
     P.X += R.X;
     P.Y += R.Y;
 
@@ -199,7 +199,7 @@ void TLineCaptions::Emit(const TBlockCaption& c, const TGeoPoint& R, bool middle
         angle = fNormalAngle(a + turn);
     } else {
         angle = fNormalAngle(a + 180 + turn);
-        RotateCoord(R.X, R.Y, 180, P.X, P.Y);
+        SignRotateCoord(R.X, R.Y, 180, P.X, P.Y);
     }
     TUserStyle style;
     S.SelectTextStyle3(t, style);

@@ -3,6 +3,7 @@
 // leader to the first caption, and the sign's picture placed last. The composition of
 // one caption's text is shared with the line and area captions.
 #include "semantics/signs/Symbols.h"
+#include "semantics/signs/SymbolsForward.h"
 
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -100,13 +101,15 @@ bool TSymbols::RenderPoint(RGPoint* Point)
             if (n == 1) {
                 P = GeoPoint(point.Position.X + dx, point.Position.Y + dy);
             } else {
-                const Extended a = GradRad(A + 90);
+                // Captions turn to few directions: their sine and cosine are kept.
+                Extended sinA = 0, cosA = 1;
+                SignSinCos(A + 90, sinA, cosA);
                 if (R.Mode == 0) {
-                    P = GeoPoint(previous.X + m * R.Step * std::cos(a), previous.Y + m * R.Step * std::sin(a));
+                    P = GeoPoint(previous.X + m * R.Step * cosA, previous.Y + m * R.Step * sinA);
                 } else {
                     // Each shift is taken along only one of the axes of the turned text; the
                     // sign files are laid out for exactly this, so it stays as it is.
-                    P = GeoPoint(point.Position.X + dx * std::cos(a), point.Position.Y + dy * std::sin(a));
+                    P = GeoPoint(point.Position.X + dx * cosA, point.Position.Y + dy * sinA);
                 }
             }
             previous = P;

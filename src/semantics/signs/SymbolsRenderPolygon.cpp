@@ -326,7 +326,7 @@ void TSymbols::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
                                                                              : nullptr;
             Extended x = c.x + Area.FreeX;
             Extended y = c.y - Area.FreeY;
-            RotateCoord(0, 0, turn, x, y);
+            SignRotateCoord(0, 0, turn, x, y);
             const TGeoPoint anchor = GeoPoint(g.X + x, g.Y + y);
             const bool turned = user && user->Angle != 0;
             TWinAngle angle = 0;

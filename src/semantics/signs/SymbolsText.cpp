@@ -204,26 +204,30 @@ void TSymbols::GetTextRect2(TTextMeasurer& Canv, const QString& txt, TLogFont& L
     const Extended A = upright.Height * k;
     const Extended E = (o != 0 ? turned.Height : upright.Height) * k;
     const TGeoAngle f = WinToGeoAngle(o);
+    // The frame's sides run along f and f + 90.
+    const TTextTurn& along = TextTurn(o);
 
     TGeoPoint c0 = Point;
     TGeoPoint c1, c2, c3;
-    SignPGZ(c0.X, c0.Y, W, f, c1.X, c1.Y);
-    SignPGZ(c0.X, c0.Y, A, f + 90, c3.X, c3.Y);
-    SignPGZ(c1.X, c1.Y, A, f + 90, c2.X, c2.Y);
+    SignPGZ(c0.X, c0.Y, W, along.Sin, along.Cos, c1.X, c1.Y);
+    SignPGZ(c0.X, c0.Y, A, along.Sin90, along.Cos90, c3.X, c3.Y);
+    SignPGZ(c1.X, c1.Y, A, along.Sin90, along.Cos90, c2.X, c2.Y);
     const Extended d = (E - A) / 2;
 
     const bool turn = (autoinvert == 1 && f >= 180 - UprightTolerance && f <= 360 - UprightTolerance) ||
                       (autoinvert == 2 && f >= 0 && f <= 180);
-    // The anchor of a taller turned font moves back by half the extra height.
-    const auto shift = [&](const TGeoPoint& from, TGeoAngle direction) {
+    // The anchor of a taller turned font moves back by half the extra height, square to
+    // the text's direction (that of orientation).
+    const auto shift = [&](const TGeoPoint& from, std::int32_t orientation) {
+        const TTextTurn& turnOf = TextTurn(orientation);
         TGeoPoint moved;
-        SignPGZ(from.X, from.Y, d, direction + 90, moved.X, moved.Y);
+        SignPGZ(from.X, from.Y, d, turnOf.Sin90, turnOf.Cos90, moved.X, moved.Y);
         return GeoPoint(from.X - (moved.X - from.X), from.Y - (moved.Y - from.Y));
     };
     if (!turn) {
         Rect = {c0, c1, c2, c3};
         if (d != 0)
-            Point = shift(c0, f);
+            Point = shift(c0, o);
         return;
     }
     Rect = {c2, c3, c0, c1};
@@ -234,5 +238,5 @@ void TSymbols::GetTextRect2(TTextMeasurer& Canv, const QString& txt, TLogFont& L
     LogFont.Escapement = turnedOrientation;
     Point = c2;
     if (d != 0)
-        Point = shift(c2, WinToGeoAngle(turnedOrientation));
+        Point = shift(c2, turnedOrientation);
 }
