@@ -150,8 +150,18 @@ private:
         QFont Font;
         qreal Scale = 1;    // fine pixels per dot
         qreal Ascent = 0;   // fine pixels
+        qreal Height = 0;   // of the cell, fine pixels
+        // The advance of each character below AdvanceChars, fine pixels; negative: not
+        // measured yet.
+        std::vector<float> Advances;
     };
-    const TFineFont& FineFont(const TLogFont& lf);
+    TFineFont& FineFont(const TLogFont& lf);
+    // The box every pixel of txt set in fine at anchor, turned by escapement, may paint;
+    // empty when its characters' widths do not bound the text's (see the definition).
+    QRect TextBox(TFineFont& fine, const QPoint& anchor, const QString& txt, std::int32_t escapement);
+    // Whether a primitive painting inside box is left out of the recording: it lies
+    // wholly outside the recorded area (or the picture).
+    bool Culled(const QRect& box) const { return !box.intersects(CullRect); }
     void ApplyMode(bool forText);
     bool PenVisible() const { return PenMode != pmNop && PenStyle != psClear; }
     bool Dashed() const;
@@ -180,6 +190,7 @@ private:
     std::unique_ptr<TDrawList> Recorded;
     RDrawListSizes LastRecorded;   // of the last list given back
     QRect RecordedArea;   // empty: the whole picture
+    QRect CullRect;       // the recorded area on the picture, or the whole picture
     std::uint32_t RecordedState = 0;
     TLogFont RecordedLf;
     std::int64_t RecordedFont = -1;   // the list's index of RecordedLf, -1 none
@@ -193,6 +204,6 @@ private:
     QPainterPath Path;
 
     QHash<QString, TFineFont> Fonts;
-    const TFineFont* LastFont = nullptr;   // into Fonts
+    TFineFont* LastFont = nullptr;   // into Fonts
     TLogFont LastLf;
 };

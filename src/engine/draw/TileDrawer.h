@@ -121,6 +121,8 @@ private:
         int Width, Height;
         qsizetype BytesPerLine;
     };
+    // One tile's painter: the ops handed to it painted on the calling thread.
+    class TTilePainter;
     // Ops from..to-1 of list that meet tile, painted on the calling thread.
     // Captions from the glyph cache when cachedGlyphs.
     static void PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
@@ -129,4 +131,7 @@ private:
     class TPool;
     std::unique_ptr<TPool> Pool;
     std::mutex Drawing;
+    // The ops meeting each tile, in drawing order: Buckets[chunk * tiles + tile] holds
+    // those of the chunk-th part of the list. Kept with their room between drawings.
+    std::vector<std::vector<std::uint32_t>> Buckets;
 };
