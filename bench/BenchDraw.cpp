@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPainterPath>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -560,6 +561,43 @@ void BM_RenderSigns(benchmark::State& state)
     });
 }
 
+// Mode 3 at 1:2000 about the dense spot, tiled, with what each drawing costs in CPU: the
+// calling thread's (the walk and the copy) and the whole process's (the workers' painting
+// besides), so that a loaded machine's waits show apart from the work. Counters per
+// drawing: walk_ms and paint_ms as the status panel shows them, cpu_main_ms, cpu_all_ms.
+void BM_RefreshCpu(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        SetDrawPath(TDrawPath::Tiled);
+        const auto map = SeenPlan(true);
+        TPanelTimings panel;
+        map->Services = &panel;
+        const auto cpu = [](clockid_t clock) {
+            timespec t{};
+            clock_gettime(clock, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        double main = 0, all = 0, walk = 0, paint = 0;
+        int drawings = 0;
+        for (auto _ : state) {
+            const double main0 = cpu(CLOCK_THREAD_CPUTIME_ID), all0 = cpu(CLOCK_PROCESS_CPUTIME_ID);
+            map->Draw(W, H, 3, ddScreen);
+            main += cpu(CLOCK_THREAD_CPUTIME_ID) - main0;
+            all += cpu(CLOCK_PROCESS_CPUTIME_ID) - all0;
+            walk += panel.Drawings.back()[1] * 1000;
+            paint += panel.Drawings.back()[4] * 1000;
+            ++drawings;
+        }
+        map->Services = nullptr;
+        const double n = std::max(drawings, 1);
+        state.counters["walk_ms"] = walk / n;
+        state.counters["paint_ms"] = paint / n;
+        state.counters["cpu_main_ms"] = main / n;
+        state.counters["cpu_all_ms"] = all / n;
+        state.counters["workers"] = TTileDrawer::Shared().Workers();
+    });
+}
+
 } // namespace
 
 void RegisterDrawBenchmarks()
@@ -609,6 +647,7 @@ void RegisterDrawBenchmarks()
         ->UseRealTime();
     benchmark::RegisterBenchmark("Query/HitDenseAfterEdit", BM_HitAfterEdit)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("Query/ExtentsBuild", BM_ExtentsBuild)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/Refresh/TiledCpu", BM_RefreshCpu)->Unit(ms)->UseRealTime();
 }
 
 } // namespace bench

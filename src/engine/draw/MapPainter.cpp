@@ -129,6 +129,7 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
         Record->Clear();
         RecordedArea = area;
         CullRect = area.isEmpty() ? picture.rect() : area & picture.rect();
+        LeftOutCount = 0;
         RecordedFont = -1;
     } else {
         Painter.begin(&picture);
@@ -299,6 +300,10 @@ bool TMapPainter::ClipSegment(QPointF& a, QPointF& b) const
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return false;
     const QRectF r = ClipRect();
+    // Both ends inside: the segment as it is (what the cut below leaves of it too).
+    if (a.x() >= r.left() && a.x() <= r.right() && a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
+        b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom())
+        return true;
     const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
     qreal t0 = 0, t1 = 1;
     const qreal p[4] = {-dx, dx, -dy, dy};

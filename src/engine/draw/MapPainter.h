@@ -142,6 +142,9 @@ public:
     void ClearClip();
     // ---- end of a part of the picture ----
 
+    // Primitives of the last recording left out, lying wholly outside its area.
+    std::size_t LeftOut() const { return LeftOutCount; }
+
     // Told of every call to Qt while set (the plain painting only); not owned.
     TPaintObserver* Observer = nullptr;
 
@@ -161,7 +164,12 @@ private:
     QRect TextBox(TFineFont& fine, const QPoint& anchor, const QString& txt, std::int32_t escapement);
     // Whether a primitive painting inside box is left out of the recording: it lies
     // wholly outside the recorded area (or the picture).
-    bool Culled(const QRect& box) const { return !box.intersects(CullRect); }
+    bool Culled(const QRect& box)
+    {
+        const bool out = !box.intersects(CullRect);
+        LeftOutCount += out ? 1 : 0;
+        return out;
+    }
     void ApplyMode(bool forText);
     bool PenVisible() const { return PenMode != pmNop && PenStyle != psClear; }
     bool Dashed() const;
@@ -191,6 +199,7 @@ private:
     RDrawListSizes LastRecorded;   // of the last list given back
     QRect RecordedArea;   // empty: the whole picture
     QRect CullRect;       // the recorded area on the picture, or the whole picture
+    std::size_t LeftOutCount = 0;
     std::uint32_t RecordedState = 0;
     TLogFont RecordedLf;
     std::int64_t RecordedFont = -1;   // the list's index of RecordedLf, -1 none
