@@ -147,8 +147,15 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
     PenDirty = true;
 }
 
-void TMapPainter::End()
+void TMapPainter::End() { End(nullptr); }
+
+void TMapPainter::End(const std::function<void()>& meanwhile)
 {
+    // Off the picture however this ends (meanwhile may throw).
+    struct TOff {
+        QImage*& Target;
+        ~TOff() { Target = nullptr; }
+    } off{Target};
     if (Painter.isActive())
         Painter.end();
     if (Record) {
@@ -156,8 +163,11 @@ void TMapPainter::End()
         // painter closed all the same.
         TDrawList* list = Record;
         Record = nullptr;
-        if (Target)
-            TTileDrawer::Shared().Draw(*list, *Target, RecordedArea);
+        if (Target) {
+            TTileDrawer::Shared().Draw(*list, *Target, RecordedArea, meanwhile);
+        } else if (meanwhile) {
+            meanwhile();
+        }
         // The room a drawing recorded in stays for the next, which mostly shows the same
         // view again: a list grown anew copies and faults in its memory at every step
         // (seconds on a large plan's picture). It is given back when a drawing used far
@@ -170,8 +180,9 @@ void TMapPainter::End()
         } else {
             list->Clear();
         }
+    } else if (meanwhile) {
+        meanwhile();
     }
-    Target = nullptr;
 }
 
 // Pens and brushes change far less often than primitives are painted: an unchanged one
@@ -716,8 +727,14 @@ QRect TMapPainter::TextBox(TFineFont& fine, const QPoint& anchor, const QString&
     }
     const qreal m = fine.Height;
     const qreal left = -m, right = width * 1.1 + m, top = -m, bottom = fine.Height + m;
-    const qreal a = -escapement / 10.0 * std::numbers::pi / 180.0;
-    const qreal c = std::cos(a) / fine.Scale, s = std::sin(a) / fine.Scale;
+    if (escapement != TurnedBy) {
+        // Captions along a line share their turn: its sine and cosine are kept.
+        const qreal a = -escapement / 10.0 * std::numbers::pi / 180.0;
+        TurnedBy = escapement;
+        TurnCos = std::cos(a);
+        TurnSin = std::sin(a);
+    }
+    const qreal c = TurnCos / fine.Scale, s = TurnSin / fine.Scale;
     qreal x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     bool first = true;
     for (const qreal x : {left, right})

@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     // over the part area of the picture alone when area is not empty.
     void Begin(QImage& picture, bool tiled = false, const QRect& area = QRect());
     void End();
+    // End, with meanwhile run on the calling thread while the tiles are painted (after
+    // the painting when they are not); it must neither touch the picture nor paint.
+    void End(const std::function<void()>& meanwhile);
     bool Active() const { return Painter.isActive() || Record; }
     bool Tiled() const { return Record != nullptr; }
     QImage* Picture() const { return Target; }
@@ -215,4 +219,6 @@ private:
     QHash<QString, TFineFont> Fonts;
     TFineFont* LastFont = nullptr;   // into Fonts
     TLogFont LastLf;
+    std::int32_t TurnedBy = 0;   // the escapement TurnCos and TurnSin are of
+    qreal TurnCos = 1, TurnSin = 0;
 };

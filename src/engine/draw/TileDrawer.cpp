@@ -13,6 +13,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -335,8 +336,9 @@ public:
 
     int Count() const { return int(Threads.size()); }
 
-    // Runs job(k) for every k in 0..tiles-1 across the workers; returns when all are done.
-    void Run(int tiles, const std::function<void(int)>& job)
+    // Runs job(k) for every k in 0..tiles-1 across the workers, and meanwhile (when set)
+    // on the calling thread; returns when all are done, meanwhile's exception after that.
+    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr)
     {
         std::unique_lock lock(Mutex);
         Job = &job;
@@ -345,8 +347,20 @@ public:
         Busy = int(Threads.size());
         ++Generation;
         Wake.notify_all();
+        std::exception_ptr failed;
+        if (meanwhile) {
+            lock.unlock();
+            try {
+                meanwhile();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+        }
         Done.wait(lock, [this] { return Busy == 0; });
         Job = nullptr;
+        if (failed)
+            std::rethrow_exception(failed);
     }
 
 private:
@@ -396,15 +410,21 @@ TTileDrawer& TTileDrawer::Shared()
 
 int TTileDrawer::Workers() const { return Pool->Count(); }
 
-void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area)
+void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
+{
+    if (!Paint(list, picture, area, meanwhile) && meanwhile)
+        meanwhile();
+}
+
+bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
     if (picture.isNull() || list.Empty())
-        return;
+        return false;
     // One drawing at a time: the workers and the glyph cache's trimming are shared.
     std::lock_guard drawing(Drawing);
     const QRect whole = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
     if (whole.isEmpty())
-        return;
+        return false;
     // Detached here, never by a worker: the workers see the pixels alone.
     const TPixels pixels{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
     // About TilesPerWorker tiles a worker, as near square as the area allows.
@@ -415,9 +435,13 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
     const auto edge = [](int from, int length, int parts, int i) { return from + int(qint64(length) * i / parts); };
     // The leading fills and images (the clearing, the rasters under everything) are
     // painted here, unclipped: Qt maps a stretched image's pixels otherwise under a clip.
+    // Fills after the last of those images (the clearing, when there are no rasters)
+    // are the same clipped and go to the tiles: the picture is cleared in parallel.
     std::size_t lead = 0;
-    while (lead < list.Ops.size() && (list.Ops[lead].Kind == TDrawList::kFill || list.Ops[lead].Kind == TDrawList::kImage))
-        ++lead;
+    for (std::size_t i = 0;
+         i < list.Ops.size() && (list.Ops[i].Kind == TDrawList::kFill || list.Ops[i].Kind == TDrawList::kImage); ++i)
+        if (list.Ops[i].Kind == TDrawList::kImage)
+            lead = i + 1;
     // An image later in the list that the tiles would cut: the whole list on this thread.
     bool cutImage = false;
     const auto tileOf = [&](int x, int y) {
@@ -440,7 +464,7 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
         glyphs.Trim();
     if (cutImage) {
         PaintTile(list, pixels, whole, 0, list.Ops.size(), cachedGlyphs);
-        return;
+        return false;
     }
     PaintTile(list, pixels, whole, 0, lead, cachedGlyphs);
     const int tiles = columns * rows;
@@ -489,5 +513,6 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
             for (const std::uint32_t i : Buckets[std::size_t(chunk) * tiles + k])
                 painter.Op(i);
     };
-    Pool->Run(tiles, job);
+    Pool->Run(tiles, job, meanwhile);
+    return true;
 }
