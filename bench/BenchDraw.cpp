@@ -564,7 +564,8 @@ void BM_RenderSigns(benchmark::State& state)
 // Mode 3 at 1:2000 about the dense spot, tiled, with what each drawing costs in CPU: the
 // calling thread's (the walk and the copy) and the whole process's (the workers' painting
 // besides), so that a loaded machine's waits show apart from the work. Counters per
-// drawing: walk_ms and paint_ms as the status panel shows them, cpu_main_ms, cpu_all_ms.
+// drawing: walk_ms and paint_ms as the status panel shows them, cpu_main_ms, cpu_all_ms;
+// and cpu_extents_ms, the grid of the objects' extents that each such drawing builds.
 void BM_RefreshCpu(benchmark::State& state)
 {
     Guarded(state, [&] {
@@ -589,6 +590,11 @@ void BM_RefreshCpu(benchmark::State& state)
             ++drawings;
         }
         map->Services = nullptr;
+        // The grid of the objects' extents each whole screen drawing builds, alone.
+        TObjectExtents grid;
+        const double grid0 = cpu(CLOCK_THREAD_CPUTIME_ID);
+        grid.Build(map->Pages, map->ExtentKeyNow());
+        state.counters["cpu_extents_ms"] = cpu(CLOCK_THREAD_CPUTIME_ID) - grid0;
         const double n = std::max(drawings, 1);
         state.counters["walk_ms"] = walk / n;
         state.counters["paint_ms"] = paint / n;
