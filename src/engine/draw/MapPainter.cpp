@@ -130,7 +130,7 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
         RecordedArea = area;
         CullRect = area.isEmpty() ? picture.rect() : area & picture.rect();
         LeftOutCount = 0;
-        RecordedFont = -1;
+        ++Recording;
     } else {
         Painter.begin(&picture);
         Painter.setRenderHint(QPainter::Antialiasing, false);
@@ -772,13 +772,13 @@ void TMapPainter::Text(const QPointF& anchor, const QString& txt, const TLogFont
         if (Culled(box))
             return;
         // The list keeps the logical font: each worker sets the text in a font of its own.
-        if (RecordedFont < 0 || lf.Height != RecordedLf.Height || lf.Weight != RecordedLf.Weight ||
-            lf.Italic != RecordedLf.Italic || lf.Underline != RecordedLf.Underline ||
-            lf.StrikeOut != RecordedLf.StrikeOut || lf.FaceName != RecordedLf.FaceName) {
-            RecordedFont = Record->Font(lf);
-            RecordedLf = lf;
+        // The fine font keeps its number in this recording's list (the same fields tell
+        // both apart), so no key is built when captions switch fonts.
+        if (fine.ListRecording != Recording) {
+            fine.ListFont = Record->Font(lf);
+            fine.ListRecording = Recording;
         }
-        Record->Texts.push_back({at, txt, std::uint32_t(RecordedFont), lf.Escapement, TColorToQColor(color),
+        Record->Texts.push_back({at, txt, fine.ListFont, lf.Escapement, TColorToQColor(color),
                                  fine.Scale, fine.Ascent});
         Record->Add(TDrawList::kText, 0, std::uint32_t(Record->Texts.size() - 1), 0, box);
         PenDirty = true;

@@ -161,6 +161,8 @@ private:
         // The advance of each character below AdvanceChars, fine pixels; negative: not
         // measured yet.
         std::vector<float> Advances;
+        std::uint32_t ListFont = 0;         // its number in the list of recording ListRecording
+        std::uint64_t ListRecording = 0;
     };
     TFineFont& FineFont(const TLogFont& lf);
     // The box every pixel of txt set in fine at anchor, turned by escapement, may paint;
@@ -205,8 +207,7 @@ private:
     QRect CullRect;       // the recorded area on the picture, or the whole picture
     std::size_t LeftOutCount = 0;
     std::uint32_t RecordedState = 0;
-    TLogFont RecordedLf;
-    std::int64_t RecordedFont = -1;   // the list's index of RecordedLf, -1 none
+    std::uint64_t Recording = 0;   // counts the recordings begun, from 1
 
     // Reused from one primitive to the next.
     std::vector<QPointF> RingPoints;
