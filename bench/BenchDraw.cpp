@@ -4,7 +4,7 @@
 // collected), the view refitted (4), zoomed to 1:1000 and 1:500 (5) and one object
 // drawn after a change (7: a line, a point, an area). Beside them the floor of clearing
 // the picture, and one click's hit test at a dense spot (also right after an edit) and
-// an empty one beside a pass over every node.
+// an empty one beside a pass over every node; mode 3 tiled with its CPU per thread.
 #include "BenchEnv.h"
 #include "BenchGuard.h"
 #include "BenchMap.h"
