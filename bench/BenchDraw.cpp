@@ -4,7 +4,7 @@
 // collected), the view refitted (4), zoomed to 1:1000 and 1:500 (5) and one object
 // drawn after a change (7: a line, a point, an area). Beside them the floor of clearing
 // the picture, and one click's hit test at a dense spot (also right after an edit) and
-// an empty one beside a pass over every node.
+// an empty one beside a pass over every node; mode 3 tiled with its CPU per thread.
 #include "BenchEnv.h"
 #include "BenchGuard.h"
 #include "BenchMap.h"
@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <ctime>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -654,6 +655,49 @@ void BM_Mode7Parts(benchmark::State& state, std::uint8_t kind)
     });
 }
 
+// Mode 3 at 1:2000 about the dense spot, tiled, with what each drawing costs in CPU: the
+// calling thread's (the walk and the copy) and the whole process's (the workers' painting
+// besides), so that a loaded machine's waits show apart from the work. Counters per
+// drawing: walk_ms and paint_ms as the status panel shows them, cpu_main_ms, cpu_all_ms;
+// and cpu_extents_ms, the grid of the objects' extents that each such drawing builds.
+void BM_RefreshCpu(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        SetDrawPath(TDrawPath::Tiled);
+        const auto map = SeenPlan(true);
+        TPanelTimings panel;
+        map->Services = &panel;
+        const auto cpu = [](clockid_t clock) {
+            timespec t{};
+            clock_gettime(clock, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        double main = 0, all = 0, walk = 0, paint = 0;
+        int drawings = 0;
+        for (auto _ : state) {
+            const double main0 = cpu(CLOCK_THREAD_CPUTIME_ID), all0 = cpu(CLOCK_PROCESS_CPUTIME_ID);
+            map->Draw(W, H, 3, ddScreen);
+            main += cpu(CLOCK_THREAD_CPUTIME_ID) - main0;
+            all += cpu(CLOCK_PROCESS_CPUTIME_ID) - all0;
+            walk += panel.Drawings.back()[1] * 1000;
+            paint += panel.Drawings.back()[4] * 1000;
+            ++drawings;
+        }
+        map->Services = nullptr;
+        // The grid of the objects' extents each whole screen drawing builds, alone.
+        TObjectExtents grid;
+        const double grid0 = cpu(CLOCK_THREAD_CPUTIME_ID);
+        grid.Build(map->Pages, map->ExtentKeyNow());
+        state.counters["cpu_extents_ms"] = cpu(CLOCK_THREAD_CPUTIME_ID) - grid0;
+        const double n = std::max(drawings, 1);
+        state.counters["walk_ms"] = walk / n;
+        state.counters["paint_ms"] = paint / n;
+        state.counters["cpu_main_ms"] = main / n;
+        state.counters["cpu_all_ms"] = all / n;
+        state.counters["workers"] = TTileDrawer::Shared().Workers();
+    });
+}
+
 } // namespace
 
 void RegisterDrawBenchmarks()
@@ -711,6 +755,7 @@ void RegisterDrawBenchmarks()
         const std::uint8_t k = kind;
         benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { BM_Mode7Parts(s, k); })->Unit(ms)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("Draw/Refresh/TiledCpu", BM_RefreshCpu)->Unit(ms)->UseRealTime();
 }
 
 } // namespace bench

@@ -458,3 +458,100 @@ TEST(DrawTiles, PainterIsOpenWhileItRecords)
     EXPECT_FALSE(p.Active());
     EXPECT_EQ(picture.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+// A part of the picture recorded alone leaves out every primitive wholly outside it, by
+// its box widened by the pen: what lies along each edge of the part, just outside, on it
+// and just inside, must come out as the whole drawing paints it, and some of it must have
+// been left out. (Guards a box too tight for a wide or dashed pen, for a polygon's dashed
+// sides, or for a turned caption reaching back over the edge.)
+TEST(DrawTiles, APartLeavesOutWhatLiesOutsideItWithThePlainPixels)
+{
+    const QSize size(640, 480);
+    QImage under(size, QImage::Format_RGB32);
+    under.fill(QColor(250, 240, 230));
+    TLogFont sans;
+    sans.FaceName = QStringLiteral("DejaVu Sans");
+    sans.Height = 15;
+    TLogFont serif;
+    serif.FaceName = QStringLiteral("Liberation Serif");
+    serif.Height = 21;
+    serif.Italic = 1;
+    struct RPen {
+        std::uint8_t Style;
+        int Width;
+    };
+    const RPen pens[] = {{psSolid, 0}, {psDash, 1}, {psSolid, 3}, {psDot, 0},
+                         {psSolid, 9}, {psDashDotDot, 1}, {psDash, 6}, {psSolid, 1}};
+    const std::int32_t escapements[] = {0, 900, 1800, 2700, 450, 3150, 1350};
+    const auto paint = [&](TMapPainter& p, const QRect& part) {
+        p.FillRect(QRect(QPoint(0, 0), size), 0xE0E0E0);
+        // Each edge of the part: a point on it, the way out and the way along.
+        const QPointF corner = part.topLeft(), far = QPointF(part.right() + 1, part.bottom() + 1);
+        const struct {
+            QPointF On, Out, Along;
+        } edges[] = {{QPointF(corner.x(), (corner.y() + far.y()) / 2), {-1, 0}, {0, 1}},
+                     {QPointF(far.x(), (corner.y() + far.y()) / 2), {1, 0}, {0, 1}},
+                     {QPointF((corner.x() + far.x()) / 2, corner.y()), {0, -1}, {1, 0}},
+                     {QPointF((corner.x() + far.x()) / 2, far.y()), {0, 1}, {1, 0}}};
+        int k = 0;
+        for (int d = -13; d <= 15; d += 2)
+            for (const auto& e : edges) {
+                const RPen& pen = pens[k % std::size(pens)];
+                const std::int32_t colour = std::int32_t((k * 0x3A5F17) & 0xFFFFFF);
+                p.SetPen(colour, pmCopy, pen.Style, pen.Width);
+                if (k % 3 == 0)
+                    p.SetBrushClear();
+                else
+                    p.SetBrush(colour ^ 0x00FF00);
+                const QPointF at = e.On + e.Along * ((k % 5) * 9 - 18);
+                const QPointF out = e.Out * (d + 0.3);
+                p.Line(at + out - e.Along * 25, at + out + e.Along * 25);
+                p.Polyline({at + out * 1.5, at + out * 1.5 + e.Along * 20, at + out * 2 + e.Along * 40}, false);
+                p.BeginPolygon();
+                p.Point(at + out + e.Out * 1 + e.Along * 30);
+                p.Point(at + out + e.Out * 15 + e.Along * 20);
+                p.Point(at + out + e.Out * 12 + e.Along * 45);
+                p.DrawPolygon();
+                p.Ellipse(at + out - e.Along * 40, at + out + e.Out * 8 - e.Along * 30);
+                p.Pixel(at + out * 0.5 + e.Along * 50, colour);
+                TLogFont lf = k % 2 == 0 ? sans : serif;
+                lf.Escapement = lf.Orientation = escapements[k % std::size(escapements)];
+                lf.Underline = std::uint8_t(k % 4 == 1);
+                p.Text(at + e.Out * (d * 5), QStringLiteral("Ель 12"), lf, colour);
+                // Overhanging glyphs (an italic f, a j reaching back under its left
+                // neighbour) a pixel or two from the edge, turned every way.
+                lf.Escapement = lf.Orientation = escapements[(k + 3) % std::size(escapements)];
+                p.Text(at + e.Along * 30 + e.Out * (d + 0.4), QStringLiteral("fj Юg"), lf, colour);
+                ++k;
+            }
+    };
+
+    const QRect parts[] = {QRect(200, 150, 240, 180), QRect(0, 0, 130, 110), QRect(560, 380, 80, 100)};
+    for (const QRect& part : parts) {
+        const QString name = QStringLiteral("cull-%1-%2").arg(part.x()).arg(part.y());
+        SCOPED_TRACE(name.toStdString());
+        QImage plain = under.copy();
+        {
+            TMapPainter p;
+            p.Begin(plain);
+            paint(p, part);
+            p.End();
+        }
+        QImage partly = under.copy();
+        std::size_t leftOut = 0;
+        {
+            TMapPainter p;
+            p.Begin(partly, true, part);
+            paint(p, part);
+            leftOut = p.LeftOut();
+            p.End();
+        }
+        QImage expected = under.copy();
+        {
+            QPainter copy(&expected);
+            copy.drawImage(part.topLeft(), plain, part);
+        }
+        ExpectSamePixels(expected, partly, name);
+        EXPECT_GT(leftOut, 50u);
+    }
+}

@@ -435,10 +435,12 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const qint64 gridTime = clock.restart();
 
     // 19, 20. The snapping nodes and the copy to the surface.
-    Painter->End();
     // ---- The picture on hand and its extents (draw/GeoMapDrawDirty.cpp) ----
-    if (screen)
-        NoteWholePicture(W, H, full);
+    // Noted while the tiles are painted: it reads the plan, never the picture.
+    Painter->End([&] {
+        if (screen)
+            NoteWholePicture(W, H, full);
+    });
     // ---- end of the picture on hand ----
     if (screen && LinkToNodes)
         FindScreenNodes();

@@ -57,9 +57,34 @@ void TGeoMap::DrawCashe(const TVpLayers* Pict)
     const bool mono = Monochrome(*this);
     const Extended widthFactor = Symbols->DotsPerMM * SizeRatio(*this);
     const std::int32_t ground = DrawDest == ddScreen ? BackColor : 0xFFFFFF;
+    // A picture's primitives mostly share their pen's width: its pixels are worked out
+    // again only when it changes.
+    Extended widthMm = -1;
+    int width = 0;
     const auto setPen = [&](const TVpPen& pen) {
         const std::int32_t color = mono ? 0 : UserVectorColourOn ? UserVectorColour : pen.PenColor;
-        p.SetPen(color, pen.PenMode, pen.PenStyle, ClampedRound(widthFactor * pen.PenWidth));
+        if (pen.PenWidth != widthMm) {
+            widthMm = pen.PenWidth;
+            width = ClampedRound(widthFactor * pen.PenWidth);
+        }
+        p.SetPen(color, pen.PenMode, pen.PenStyle, width);
+    };
+    // PixelOf with the view's terms taken once: the same operations in the same order,
+    // so the same pixels, without a call and the destination's formula per point.
+    // The destination's terms as GeoToScrF takes them.
+    const Extended scale = DrawDest == ddPrinter ? 1 : 100;
+    const Extended margin = DrawDest == ddRaster ? 0 : 10;
+    const bool mapped = DrawDest <= ddDxf;
+    const Extended viewX = ViewXMin, viewY = ViewYMin, factorX = FactorX, factorY = FactorY;
+    const Extended height = DrawH;
+    const std::int32_t scrollX = ScrollX, scrollY = ScrollY;
+    const auto pixel = [&](const TGeoPoint& g) {
+        Extended xs = 0, ys = 0;
+        if (mapped) {
+            xs = (g.Y - viewY) * factorY * scale + margin;
+            ys = height - (g.X - viewX) * factorX * scale - margin;
+        }
+        return QPointF(double(xs + scrollX), double(ys + scrollY));
     };
     const auto setFill = [&](const TVpFill& fill) {
         switch (fill.FillStyle) {
@@ -81,23 +106,23 @@ void TGeoMap::DrawCashe(const TVpLayers* Pict)
             // An area's fill holds its holes as further rings: islands stay unpainted.
             p.BeginPolygon();
             for (const auto& q : g->Points)
-                p.Point(PixelOf(*this, *q));
+                p.Point(pixel(*q));
             for (const auto& ring : g->Holes) {
                 p.NewRing();
                 for (const auto& q : ring->Points)
-                    p.Point(PixelOf(*this, *q));
+                    p.Point(pixel(*q));
             }
             p.DrawPolygon();
         }
         for (const auto& c : layer->Circles) {
             setPen(*c);
             setFill(*c);
-            p.Ellipse(PixelOf(*this, c->Center.X - c->Radius, c->Center.Y - c->Radius),
-                      PixelOf(*this, c->Center.X + c->Radius, c->Center.Y + c->Radius));
+            p.Ellipse(pixel(GeoPoint(c->Center.X - c->Radius, c->Center.Y - c->Radius)),
+                      pixel(GeoPoint(c->Center.X + c->Radius, c->Center.Y + c->Radius)));
         }
         for (const auto& l : layer->Lines) {
             setPen(*l);
-            p.Line(PixelOf(*this, l->P1), PixelOf(*this, l->P2));
+            p.Line(pixel(l->P1), pixel(l->P2));
         }
         for (const auto& l : layer->Polylines) {
             setPen(*l);
@@ -105,7 +130,7 @@ void TGeoMap::DrawCashe(const TVpLayers* Pict)
             QPointF from;
             bool first = true;
             for (const auto& q : l->Points) {
-                const QPointF to = PixelOf(*this, *q);
+                const QPointF to = pixel(*q);
                 if (!first)
                     p.Line(from, to);
                 from = to;

@@ -128,7 +128,9 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
         Record = Recorded.get();
         Record->Clear();
         RecordedArea = area;
-        RecordedFont = -1;
+        CullRect = area.isEmpty() ? picture.rect() : area & picture.rect();
+        LeftOutCount = 0;
+        ++Recording;
     } else {
         Painter.begin(&picture);
         Painter.setRenderHint(QPainter::Antialiasing, false);
@@ -145,8 +147,15 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
     PenDirty = true;
 }
 
-void TMapPainter::End()
+void TMapPainter::End() { End(nullptr); }
+
+void TMapPainter::End(const std::function<void()>& meanwhile)
 {
+    // Off the picture however this ends (meanwhile may throw).
+    struct TOff {
+        QImage*& Target;
+        ~TOff() { Target = nullptr; }
+    } off{Target};
     if (Painter.isActive())
         Painter.end();
     if (Record) {
@@ -154,8 +163,11 @@ void TMapPainter::End()
         // painter closed all the same.
         TDrawList* list = Record;
         Record = nullptr;
-        if (Target)
-            TTileDrawer::Shared().Draw(*list, *Target, RecordedArea);
+        if (Target) {
+            TTileDrawer::Shared().Draw(*list, *Target, RecordedArea, meanwhile);
+        } else if (meanwhile) {
+            meanwhile();
+        }
         // The room a drawing recorded in stays for the next, which mostly shows the same
         // view again: a list grown anew copies and faults in its memory at every step
         // (seconds on a large plan's picture). It is given back when a drawing used far
@@ -168,8 +180,9 @@ void TMapPainter::End()
         } else {
             list->Clear();
         }
+    } else if (meanwhile) {
+        meanwhile();
     }
-    Target = nullptr;
 }
 
 // Pens and brushes change far less often than primitives are painted: an unchanged one
@@ -298,6 +311,10 @@ bool TMapPainter::ClipSegment(QPointF& a, QPointF& b) const
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return false;
     const QRectF r = ClipRect();
+    // Both ends inside: the segment as it is (what the cut below leaves of it too).
+    if (a.x() >= r.left() && a.x() <= r.right() && a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
+        b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom())
+        return true;
     const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
     qreal t0 = 0, t1 = 1;
     const qreal p[4] = {-dx, dx, -dy, dy};
@@ -373,14 +390,19 @@ void TMapPainter::Line(const QPointF& from, const QPointF& to)
     QPointF a = from, b = to;
     if (!ClipSegment(a, b))
         return;
-    UpdatePen();
     if (Record) {
+        const QPoint ends[2] = {Px(a), Px(b)};
+        const QRect box = StrokeBox(ends, 2);
+        if (Culled(box))
+            return;
+        UpdatePen();
         const auto first = std::uint32_t(Record->Points.size());
-        Record->Points.push_back(Px(a));
-        Record->Points.push_back(Px(b));
-        Record->Add(TDrawList::kLine, RecordedState, first, 2, StrokeBox(&Record->Points[first], 2));
+        Record->Points.push_back(ends[0]);
+        Record->Points.push_back(ends[1]);
+        Record->Add(TDrawList::kLine, RecordedState, first, 2, box);
         return;
     }
+    UpdatePen();
     Painter.drawLine(Px(a), Px(b));
     if (Observer)
         Observer->Line(Painter, Px(a), Px(b));
@@ -401,10 +423,12 @@ void TMapPainter::Polyline(const std::vector<QPointF>& points, bool strokePerSeg
     const auto flush = [&] {
         if (IntPoints.size() >= 2) {
             if (Record) {
-                const auto first = std::uint32_t(Record->Points.size());
-                Record->Points.insert(Record->Points.end(), IntPoints.begin(), IntPoints.end());
-                Record->Add(TDrawList::kPolyline, RecordedState, first, std::uint32_t(IntPoints.size()),
-                            StrokeBox(IntPoints.constData(), IntPoints.size()));
+                const QRect box = StrokeBox(IntPoints.constData(), IntPoints.size());
+                if (!Culled(box)) {
+                    const auto first = std::uint32_t(Record->Points.size());
+                    Record->Points.insert(Record->Points.end(), IntPoints.begin(), IntPoints.end());
+                    Record->Add(TDrawList::kPolyline, RecordedState, first, std::uint32_t(IntPoints.size()), box);
+                }
             } else {
                 Painter.drawPolyline(IntPoints);
                 if (Observer)
@@ -495,11 +519,17 @@ void TMapPainter::DrawPolygon()
     }
     if (rings == 0)
         return;
-    UpdatePen();
     if (Record) {
         const QPoint* points = Record->Points.data() + recordedFrom;
         const auto count = std::uint32_t(Record->Points.size()) - recordedFrom;
         const QRect box = StrokeBox(points, count);
+        if (Culled(box)) {
+            // Its dashed sides too lie inside this box.
+            Record->Points.resize(recordedFrom);
+            Record->Rings.resize(recordedRings);
+            return;
+        }
+        UpdatePen();
         std::uint32_t state = RecordedState;
         if (Dashed()) {
             // The fill alone, then every side as a stroke of its own, its dash restarted.
@@ -523,6 +553,7 @@ void TMapPainter::DrawPolygon()
             }
         return;
     }
+    UpdatePen();
     const auto fill = [&] {
         if (rings == 1) {
             Painter.drawPolygon(IntPoints, Qt::OddEvenFill);
@@ -572,8 +603,16 @@ void TMapPainter::Ellipse(const QPointF& p1, const QPointF& p2)
     const qreal far = FarPixel;
     if (box.left() > -far && box.right() < far && box.top() > -far && box.bottom() < far &&
         box.width() < far && box.height() < far) {
-        UpdatePen();
         const QPoint a = Px(box.topLeft()), b = Px(box.bottomRight());
+        if (Record) {
+            // The cells, or the ellipse's box widened by the pen, as recorded below.
+            const int reach = PenWidth / 2 + 2;
+            const bool cells = b.x() - a.x() == 1 || b.y() - a.y() == 1;
+            if (Culled(cells ? QRect(a, QSize(std::max(b.x() - a.x(), 1), std::max(b.y() - a.y(), 1)))
+                             : QRect(a, b).normalized().adjusted(-reach, -reach, reach, reach)))
+                return;
+        }
+        UpdatePen();
         if (b.x() - a.x() == 1 || b.y() - a.y() == 1) {
             // A box one pixel across holds a dot or a bar: QPainter would leave it out,
             // and the dots of a dotted boundary would come and go with the rounding.
@@ -634,7 +673,7 @@ void TMapPainter::Pixel(const QPointF& p, std::int32_t color)
         Observer->Fill(Painter, QRect(Px(p), QSize(1, 1)), TColorToQColor(color));
 }
 
-const TMapPainter::TFineFont& TMapPainter::FineFont(const TLogFont& lf)
+TMapPainter::TFineFont& TMapPainter::FineFont(const TLogFont& lf)
 {
     // Texts come in runs of one style: the last font is taken without building a key.
     if (LastFont && lf.Height == LastLf.Height && lf.Weight == LastLf.Weight && lf.Italic == LastLf.Italic &&
@@ -643,8 +682,8 @@ const TMapPainter::TFineFont& TMapPainter::FineFont(const TLogFont& lf)
     const QString key = lf.FaceName + QLatin1Char('|') + QString::number(lf.Height) + QLatin1Char('|') +
                         QString::number(lf.Weight) + QLatin1Char('|') + QString::number(lf.Italic) +
                         QString::number(lf.Underline) + QString::number(lf.StrikeOut);
-    auto found = Fonts.constFind(key);
-    if (found == Fonts.constEnd()) {
+    auto found = Fonts.find(key);
+    if (found == Fonts.end()) {
         if (Fonts.size() >= MaxCachedFonts) {
             Fonts.clear();
             LastFont = nullptr;
@@ -652,12 +691,66 @@ const TMapPainter::TFineFont& TMapPainter::FineFont(const TLogFont& lf)
         TFineFont fine;
         fine.Font = LogFontToFineQFont(lf, fine.Scale);
         fine.Font.setStyleStrategy(QFont::NoAntialias);
-        fine.Ascent = QFontMetricsF(fine.Font).ascent();
+        const QFontMetricsF metrics(fine.Font);
+        fine.Ascent = metrics.ascent();
+        fine.Height = metrics.height();
         found = Fonts.insert(key, fine);
     }
     LastLf = lf;
     LastFont = &found.value();
     return *LastFont;
+}
+
+namespace {
+// Characters whose advances are kept per font in a table.
+constexpr char16_t AdvanceChars = 0x500;
+}  // namespace
+
+// The text's cell, from the sum of its characters' advances (each measured once per font,
+// with the font's fallbacks), a tenth more for kerning and the cell's height more on every
+// side for overhangs (italics, accents, underline), turned about the anchor as Qt turns
+// it. Characters of other scripts (shaped into other widths), controls (tabs) and
+// surrogates give an empty box: the caller keeps the text's far larger bound.
+QRect TMapPainter::TextBox(TFineFont& fine, const QPoint& anchor, const QString& txt, std::int32_t escapement)
+{
+    if (fine.Advances.empty())
+        fine.Advances.assign(AdvanceChars, -1.0f);
+    qreal width = 0;
+    for (const QChar ch : txt) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c >= AdvanceChars || (c >= 0x7F && c < 0xA0))
+            return QRect();
+        float& advance = fine.Advances[c];
+        if (advance < 0)
+            advance = float(std::max<qreal>(0, QFontMetricsF(fine.Font).horizontalAdvance(ch)));
+        width += advance;
+    }
+    const qreal m = fine.Height;
+    const qreal left = -m, right = width * 1.1 + m, top = -m, bottom = fine.Height + m;
+    if (escapement != TurnedBy) {
+        // Captions along a line share their turn: its sine and cosine are kept.
+        const qreal a = -escapement / 10.0 * std::numbers::pi / 180.0;
+        TurnedBy = escapement;
+        TurnCos = std::cos(a);
+        TurnSin = std::sin(a);
+    }
+    const qreal c = TurnCos / fine.Scale, s = TurnSin / fine.Scale;
+    qreal x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    bool first = true;
+    for (const qreal x : {left, right})
+        for (const qreal y : {top, bottom}) {
+            // As QTransform::rotate maps: x' = x cos - y sin, y' = x sin + y cos.
+            const qreal px = x * c - y * s, py = x * s + y * c;
+            x1 = first ? px : std::min(x1, px);
+            x2 = first ? px : std::max(x2, px);
+            y1 = first ? py : std::min(y1, py);
+            y2 = first ? py : std::max(y2, py);
+            first = false;
+        }
+    if (!(std::abs(x1) < FarPixel && std::abs(x2) < FarPixel && std::abs(y1) < FarPixel && std::abs(y2) < FarPixel))
+        return QRect();
+    return QRect(QPoint(anchor.x() + int(std::floor(x1)) - 2, anchor.y() + int(std::floor(y1)) - 2),
+                 QPoint(anchor.x() + int(std::ceil(x2)) + 2, anchor.y() + int(std::ceil(y2)) + 2));
 }
 
 void TMapPainter::Text(const QPointF& anchor, const QString& txt, const TLogFont& lf, std::int32_t color)
@@ -668,21 +761,26 @@ void TMapPainter::Text(const QPointF& anchor, const QString& txt, const TLogFont
     const qreal reach = LogFontCellHeight(lf) * (txt.size() + 2) * 2;
     if (!ClipRect().adjusted(-reach, -reach, reach, reach).contains(anchor))
         return;
-    const TFineFont& fine = FineFont(lf);
+    TFineFont& fine = FineFont(lf);
     if (Record) {
-        // The list keeps the logical font: each worker sets the text in a font of its own.
-        if (RecordedFont < 0 || lf.Height != RecordedLf.Height || lf.Weight != RecordedLf.Weight ||
-            lf.Italic != RecordedLf.Italic || lf.Underline != RecordedLf.Underline ||
-            lf.StrikeOut != RecordedLf.StrikeOut || lf.FaceName != RecordedLf.FaceName) {
-            RecordedFont = Record->Font(lf);
-            RecordedLf = lf;
-        }
         const QPoint at = Px(anchor);
-        Record->Texts.push_back({at, txt, std::uint32_t(RecordedFont), lf.Escapement, TColorToQColor(color),
+        QRect box = TextBox(fine, at, txt, lf.Escapement);
+        if (box.isEmpty()) {
+            const int r = int(std::min<qreal>(reach, FarPixel)) + 2;
+            box = QRect(QPoint(at.x() - r, at.y() - r), QPoint(at.x() + r, at.y() + r));
+        }
+        if (Culled(box))
+            return;
+        // The list keeps the logical font: each worker sets the text in a font of its own.
+        // The fine font keeps its number in this recording's list (the same fields tell
+        // both apart), so no key is built when captions switch fonts.
+        if (fine.ListRecording != Recording) {
+            fine.ListFont = Record->Font(lf);
+            fine.ListRecording = Recording;
+        }
+        Record->Texts.push_back({at, txt, fine.ListFont, lf.Escapement, TColorToQColor(color),
                                  fine.Scale, fine.Ascent});
-        const int r = int(std::min<qreal>(reach, FarPixel)) + 2;
-        Record->Add(TDrawList::kText, 0, std::uint32_t(Record->Texts.size() - 1), 0,
-                    QRect(QPoint(at.x() - r, at.y() - r), QPoint(at.x() + r, at.y() + r)));
+        Record->Add(TDrawList::kText, 0, std::uint32_t(Record->Texts.size() - 1), 0, box);
         PenDirty = true;
         return;
     }
@@ -730,9 +828,11 @@ void TMapPainter::StretchImage(const QRectF& targetRect, const QImage& image)
     const QRectF source((visible.left() - target.left()) * kx, (visible.top() - target.top()) * ky,
                         visible.width() * kx, visible.height() * ky);
     if (Record) {
+        const QRect box = visible.toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (Culled(box))
+            return;
         Record->Images.push_back({visible, image, source});
-        Record->Add(TDrawList::kImage, 0, std::uint32_t(Record->Images.size() - 1), 0,
-                    visible.toAlignedRect().adjusted(-1, -1, 1, 1));
+        Record->Add(TDrawList::kImage, 0, std::uint32_t(Record->Images.size() - 1), 0, box);
         return;
     }
     ApplyMode(true);
@@ -757,6 +857,8 @@ void TMapPainter::ClearClip()
 
 void TMapPainter::RecordFill(const QRect& r, const QColor& color)
 {
+    if (Culled(r.normalized()))
+        return;
     Record->Rects.push_back(r);
     Record->Colors.push_back(color);
     Record->Add(TDrawList::kFill, 0, std::uint32_t(Record->Rects.size() - 1), std::uint32_t(Record->Colors.size() - 1),

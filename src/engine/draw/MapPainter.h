@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     // over the part area of the picture alone when area is not empty.
     void Begin(QImage& picture, bool tiled = false, const QRect& area = QRect());
     void End();
+    // End, with meanwhile run on the calling thread while the tiles are painted (after
+    // the painting when they are not); it must neither touch the picture nor paint.
+    void End(const std::function<void()>& meanwhile);
     bool Active() const { return Painter.isActive() || Record; }
     bool Tiled() const { return Record != nullptr; }
     QImage* Picture() const { return Target; }
@@ -142,6 +146,9 @@ public:
     void ClearClip();
     // ---- end of a part of the picture ----
 
+    // Primitives of the last recording left out, lying wholly outside its area.
+    std::size_t LeftOut() const { return LeftOutCount; }
+
     // Told of every call to Qt while set (the plain painting only); not owned.
     TPaintObserver* Observer = nullptr;
 
@@ -150,8 +157,25 @@ private:
         QFont Font;
         qreal Scale = 1;    // fine pixels per dot
         qreal Ascent = 0;   // fine pixels
+        qreal Height = 0;   // of the cell, fine pixels
+        // The advance of each character below AdvanceChars, fine pixels; negative: not
+        // measured yet.
+        std::vector<float> Advances;
+        std::uint32_t ListFont = 0;         // its number in the list of recording ListRecording
+        std::uint64_t ListRecording = 0;
     };
-    const TFineFont& FineFont(const TLogFont& lf);
+    TFineFont& FineFont(const TLogFont& lf);
+    // The box every pixel of txt set in fine at anchor, turned by escapement, may paint;
+    // empty when its characters' widths do not bound the text's (see the definition).
+    QRect TextBox(TFineFont& fine, const QPoint& anchor, const QString& txt, std::int32_t escapement);
+    // Whether a primitive painting inside box is left out of the recording: it lies
+    // wholly outside the recorded area (or the picture).
+    bool Culled(const QRect& box)
+    {
+        const bool out = !box.intersects(CullRect);
+        LeftOutCount += out ? 1 : 0;
+        return out;
+    }
     void ApplyMode(bool forText);
     bool PenVisible() const { return PenMode != pmNop && PenStyle != psClear; }
     bool Dashed() const;
@@ -180,9 +204,10 @@ private:
     std::unique_ptr<TDrawList> Recorded;
     RDrawListSizes LastRecorded;   // of the last list given back
     QRect RecordedArea;   // empty: the whole picture
+    QRect CullRect;       // the recorded area on the picture, or the whole picture
+    std::size_t LeftOutCount = 0;
     std::uint32_t RecordedState = 0;
-    TLogFont RecordedLf;
-    std::int64_t RecordedFont = -1;   // the list's index of RecordedLf, -1 none
+    std::uint64_t Recording = 0;   // counts the recordings begun, from 1
 
     // Reused from one primitive to the next.
     std::vector<QPointF> RingPoints;
@@ -193,6 +218,8 @@ private:
     QPainterPath Path;
 
     QHash<QString, TFineFont> Fonts;
-    const TFineFont* LastFont = nullptr;   // into Fonts
+    TFineFont* LastFont = nullptr;   // into Fonts
     TLogFont LastLf;
+    std::int32_t TurnedBy = 0;   // the escapement TurnCos and TurnSin are of
+    qreal TurnCos = 1, TurnSin = 0;
 };

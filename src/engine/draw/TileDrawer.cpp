@@ -13,6 +13,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -136,25 +137,32 @@ void TTileDrawer::DrawTile(const TDrawList& list, QImage& picture, const QRect& 
                   list.Ops.size(), TGlyphCache::Shared().Enabled());
 }
 
-void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
-                            std::size_t to, bool cachedGlyphs)
-{
-    if (tile.isEmpty())
-        return;
-    const QRect pictureRect(0, 0, picture.Width, picture.Height);
-    // A view of the picture's pixels: the device is the whole picture, as for the plain
-    // drawing, and the clip keeps every write inside this tile.
-    QImage view(picture.Bits, picture.Width, picture.Height, picture.BytesPerLine, QImage::Format_RGB32);
-    QPainter p(&view);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setClipRect(tile);
-    TWorkerFonts fonts(list);
+// Paints ops of a list into one tile of the picture, in the order it is handed them.
+class TTileDrawer::TTilePainter {
+public:
+    TTilePainter(const TDrawList& list, const TPixels& picture, const QRect& tile, bool cachedGlyphs)
+        : List(list), Picture(picture), Tile(tile), PictureRect(0, 0, picture.Width, picture.Height),
+          CachedGlyphs(cachedGlyphs),
+          // A view of the picture's pixels: the device is the whole picture, as for the
+          // plain drawing, and the clip keeps every write inside this tile.
+          View(picture.Bits, picture.Width, picture.Height, picture.BytesPerLine, QImage::Format_RGB32), P(&View),
+          Fonts(list)
+    {
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.setRenderHint(QPainter::TextAntialiasing, false);
+        P.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        P.setClipRect(tile);
+    }
+
+    // Op i, when it meets the tile.
+    void Op(std::size_t i);
+
+private:
     // The text at its anchor on painter q, shifted by offset.
-    const auto text = [&](QPainter& q, const TDrawList::RText& t, QPoint offset) {
+    void Text(QPainter& q, const TDrawList::RText& t, QPoint offset)
+    {
         q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        q.setFont(fonts.Font(t.Font));
+        q.setFont(Fonts.Font(t.Font));
         q.setPen(t.Color);
         QTransform m;
         m.translate(t.Anchor.x() - offset.x(), t.Anchor.y() - offset.y());
@@ -163,121 +171,144 @@ void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const
         q.setTransform(m);
         q.drawText(QPointF(0, t.Ascent), t.Text);
         q.resetTransform();
-    };
-    std::uint32_t applied = ~0u;   // the state set on p, ~0 none
-    int mode = -1;                 // the composition mode set on p
-    const auto setMode = [&](QPainter::CompositionMode m) {
-        if (int(m) != mode) {
-            p.setCompositionMode(m);
-            mode = int(m);
+    }
+    void SetMode(QPainter::CompositionMode m)
+    {
+        if (int(m) != Mode) {
+            P.setCompositionMode(m);
+            Mode = int(m);
         }
-    };
-    const auto setState = [&](std::uint32_t state) {
-        if (state != applied) {
-            ApplyPenState(p, list.States[state]);
-            applied = state;
-            mode = int(p.compositionMode());
+    }
+    void SetState(std::uint32_t state)
+    {
+        if (state != Applied) {
+            ApplyPenState(P, List.States[state]);
+            Applied = state;
+            Mode = int(P.compositionMode());
         } else {
-            setMode(PenModeComposition(list.States[state].PenMode));
+            SetMode(PenModeComposition(List.States[state].PenMode));
         }
-    };
+    }
+
+    const TDrawList& List;
+    const TPixels& Picture;
+    const QRect Tile;
+    const QRect PictureRect;
+    const bool CachedGlyphs;
+    QImage View;
+    QPainter P;
+    TWorkerFonts Fonts;
+    std::uint32_t Applied = ~0u;   // the state set on P, ~0 none
+    int Mode = -1;                 // the composition mode set on P
     // A primitive that lies inside the tile is painted unclipped, exactly as the plain
     // drawing paints it: Qt blends the anti-aliased parts of some texts (their
     // underlines) by other roundings under a clip. Only those across the tile's edge
     // are clipped.
-    bool clipped = true;
-    QPainterPath path;
-    for (std::size_t i = from; i < to; ++i) {
-        const QRect box = list.Boxes[i] & pictureRect;
-        if (!box.intersects(tile))
-            continue;
-        const bool inside = tile.contains(box);
-        if (!inside && list.Ops[i].Kind == TDrawList::kText && CrossingChangesPixels(list, list.Ops[i])) {
-            // Painted whole into a picture of its own box, then its part on this tile
-            // copied: its underline blended as the plain drawing blends it.
-            const TDrawList::RText& t = list.Texts[list.Ops[i].First];
-            QImage own(box.size(), QImage::Format_RGB32);
-            const QRect mine = box & tile;
-            for (int y = mine.top(); y <= mine.bottom(); ++y)
-                std::memcpy(own.scanLine(y - box.top()) + 4 * (mine.left() - box.left()),
-                            picture.Bits + y * picture.BytesPerLine + 4 * mine.left(), 4 * size_t(mine.width()));
-            {
-                QPainter q(&own);
-                q.setRenderHint(QPainter::Antialiasing, false);
-                q.setRenderHint(QPainter::TextAntialiasing, false);
-                text(q, t, box.topLeft());
-            }
-            for (int y = mine.top(); y <= mine.bottom(); ++y)
-                std::memcpy(picture.Bits + y * picture.BytesPerLine + 4 * mine.left(),
-                            own.constScanLine(y - box.top()) + 4 * (mine.left() - box.left()), 4 * size_t(mine.width()));
-            continue;
+    bool Clipped = true;
+    QPainterPath Path;
+};
+
+void TTileDrawer::TTilePainter::Op(std::size_t i)
+{
+    const QRect box = List.Boxes[i] & PictureRect;
+    if (!box.intersects(Tile))
+        return;
+    const TDrawList::ROp& op = List.Ops[i];
+    const bool inside = Tile.contains(box);
+    if (!inside && op.Kind == TDrawList::kText && CrossingChangesPixels(List, op)) {
+        // Painted whole into a picture of its own box, then its part on this tile
+        // copied: its underline blended as the plain drawing blends it.
+        const TDrawList::RText& t = List.Texts[op.First];
+        QImage own(box.size(), QImage::Format_RGB32);
+        const QRect mine = box & Tile;
+        for (int y = mine.top(); y <= mine.bottom(); ++y)
+            std::memcpy(own.scanLine(y - box.top()) + 4 * (mine.left() - box.left()),
+                        Picture.Bits + y * Picture.BytesPerLine + 4 * mine.left(), 4 * size_t(mine.width()));
+        {
+            QPainter q(&own);
+            q.setRenderHint(QPainter::Antialiasing, false);
+            q.setRenderHint(QPainter::TextAntialiasing, false);
+            Text(q, t, box.topLeft());
         }
-        if (inside == clipped) {
-            p.setClipping(!inside);
-            clipped = !inside;
-        }
-        const TDrawList::ROp& op = list.Ops[i];
-        switch (op.Kind) {
-        case TDrawList::kLine:
-            setState(op.State);
-            p.drawLine(list.Points[op.First], list.Points[op.First + 1]);
-            break;
-        case TDrawList::kPolyline:
-            setState(op.State);
-            p.drawPolyline(&list.Points[op.First], int(op.Count));
-            break;
-        case TDrawList::kPolygon:
-            setState(op.State);
-            p.drawPolygon(&list.Points[op.First], int(op.Count), Qt::OddEvenFill);
-            break;
-        case TDrawList::kPath: {
-            setState(op.State);
-            path.clear();
-            path.setFillRule(Qt::OddEvenFill);
-            for (std::uint32_t r = op.First; r < op.First + op.Count; ++r) {
-                const TDrawList::RRing& ring = list.Rings[r];
-                if (ring.Count == 0)
-                    continue;
-                path.moveTo(list.Points[ring.First]);
-                for (std::uint32_t k = 1; k < ring.Count; ++k)
-                    path.lineTo(list.Points[ring.First + k]);
-                path.closeSubpath();
-            }
-            p.drawPath(path);
-            break;
-        }
-        case TDrawList::kEllipse:
-            setState(op.State);
-            p.drawEllipse(list.Rects[op.First]);
-            break;
-        case TDrawList::kCells:
-            setState(op.State);
-            p.fillRect(list.Rects[op.First], list.Colors[op.Count]);
-            break;
-        case TDrawList::kFill:
-            setMode(QPainter::CompositionMode_SourceOver);
-            p.fillRect(list.Rects[op.First], list.Colors[op.Count]);
-            break;
-        case TDrawList::kText: {
-            const TDrawList::RText& t = list.Texts[op.First];
-            if (cachedGlyphs &&
-                TGlyphCache::Shared().Draw(picture.Bits, picture.Width, picture.Height, picture.BytesPerLine, tile,
-                                           fonts.Font(t.Font), fonts.Id(t.Font),
-                                           {t.Anchor, &t.Text, t.Escapement, t.Scale, t.Ascent, t.Color.rgba()}))
-                break;
-            text(p, t, QPoint(0, 0));
-            applied = ~0u;
-            mode = int(QPainter::CompositionMode_SourceOver);
-            break;
-        }
-        case TDrawList::kImage: {
-            const TDrawList::RImage& image = list.Images[op.First];
-            setMode(QPainter::CompositionMode_SourceOver);
-            p.drawImage(image.Target, image.Picture, image.Source);
-            break;
-        }
-        }
+        for (int y = mine.top(); y <= mine.bottom(); ++y)
+            std::memcpy(Picture.Bits + y * Picture.BytesPerLine + 4 * mine.left(),
+                        own.constScanLine(y - box.top()) + 4 * (mine.left() - box.left()), 4 * size_t(mine.width()));
+        return;
     }
+    if (inside == Clipped) {
+        P.setClipping(!inside);
+        Clipped = !inside;
+    }
+    switch (op.Kind) {
+    case TDrawList::kLine:
+        SetState(op.State);
+        P.drawLine(List.Points[op.First], List.Points[op.First + 1]);
+        break;
+    case TDrawList::kPolyline:
+        SetState(op.State);
+        P.drawPolyline(&List.Points[op.First], int(op.Count));
+        break;
+    case TDrawList::kPolygon:
+        SetState(op.State);
+        P.drawPolygon(&List.Points[op.First], int(op.Count), Qt::OddEvenFill);
+        break;
+    case TDrawList::kPath: {
+        SetState(op.State);
+        Path.clear();
+        Path.setFillRule(Qt::OddEvenFill);
+        for (std::uint32_t r = op.First; r < op.First + op.Count; ++r) {
+            const TDrawList::RRing& ring = List.Rings[r];
+            if (ring.Count == 0)
+                continue;
+            Path.moveTo(List.Points[ring.First]);
+            for (std::uint32_t k = 1; k < ring.Count; ++k)
+                Path.lineTo(List.Points[ring.First + k]);
+            Path.closeSubpath();
+        }
+        P.drawPath(Path);
+        break;
+    }
+    case TDrawList::kEllipse:
+        SetState(op.State);
+        P.drawEllipse(List.Rects[op.First]);
+        break;
+    case TDrawList::kCells:
+        SetState(op.State);
+        P.fillRect(List.Rects[op.First], List.Colors[op.Count]);
+        break;
+    case TDrawList::kFill:
+        SetMode(QPainter::CompositionMode_SourceOver);
+        P.fillRect(List.Rects[op.First], List.Colors[op.Count]);
+        break;
+    case TDrawList::kText: {
+        const TDrawList::RText& t = List.Texts[op.First];
+        if (CachedGlyphs &&
+            TGlyphCache::Shared().Draw(Picture.Bits, Picture.Width, Picture.Height, Picture.BytesPerLine, Tile,
+                                       Fonts.Font(t.Font), Fonts.Id(t.Font),
+                                       {t.Anchor, &t.Text, t.Escapement, t.Scale, t.Ascent, t.Color.rgba()}))
+            break;
+        Text(P, t, QPoint(0, 0));
+        Applied = ~0u;
+        Mode = int(QPainter::CompositionMode_SourceOver);
+        break;
+    }
+    case TDrawList::kImage: {
+        const TDrawList::RImage& image = List.Images[op.First];
+        SetMode(QPainter::CompositionMode_SourceOver);
+        P.drawImage(image.Target, image.Picture, image.Source);
+        break;
+    }
+    }
+}
+
+void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
+                            std::size_t to, bool cachedGlyphs)
+{
+    if (tile.isEmpty() || from >= to)
+        return;
+    TTilePainter painter(list, picture, tile, cachedGlyphs);
+    for (std::size_t i = from; i < to; ++i)
+        painter.Op(i);
 }
 
 // ---- the workers ---------------------------------------------------------------------
@@ -305,8 +336,9 @@ public:
 
     int Count() const { return int(Threads.size()); }
 
-    // Runs job(k) for every k in 0..tiles-1 across the workers; returns when all are done.
-    void Run(int tiles, const std::function<void(int)>& job)
+    // Runs job(k) for every k in 0..tiles-1 across the workers, and meanwhile (when set)
+    // on the calling thread; returns when all are done, meanwhile's exception after that.
+    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr)
     {
         std::unique_lock lock(Mutex);
         Job = &job;
@@ -315,8 +347,20 @@ public:
         Busy = int(Threads.size());
         ++Generation;
         Wake.notify_all();
+        std::exception_ptr failed;
+        if (meanwhile) {
+            lock.unlock();
+            try {
+                meanwhile();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+        }
         Done.wait(lock, [this] { return Busy == 0; });
         Job = nullptr;
+        if (failed)
+            std::rethrow_exception(failed);
     }
 
 private:
@@ -366,15 +410,21 @@ TTileDrawer& TTileDrawer::Shared()
 
 int TTileDrawer::Workers() const { return Pool->Count(); }
 
-void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area)
+void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
+{
+    if (!Paint(list, picture, area, meanwhile) && meanwhile)
+        meanwhile();
+}
+
+bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
     if (picture.isNull() || list.Empty())
-        return;
+        return false;
     // One drawing at a time: the workers and the glyph cache's trimming are shared.
     std::lock_guard drawing(Drawing);
     const QRect whole = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
     if (whole.isEmpty())
-        return;
+        return false;
     // Detached here, never by a worker: the workers see the pixels alone.
     const TPixels pixels{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
     // About TilesPerWorker tiles a worker, as near square as the area allows.
@@ -385,9 +435,13 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
     const auto edge = [](int from, int length, int parts, int i) { return from + int(qint64(length) * i / parts); };
     // The leading fills and images (the clearing, the rasters under everything) are
     // painted here, unclipped: Qt maps a stretched image's pixels otherwise under a clip.
+    // Fills after the last of those images (the clearing, when there are no rasters)
+    // are the same clipped and go to the tiles: the picture is cleared in parallel.
     std::size_t lead = 0;
-    while (lead < list.Ops.size() && (list.Ops[lead].Kind == TDrawList::kFill || list.Ops[lead].Kind == TDrawList::kImage))
-        ++lead;
+    for (std::size_t i = 0;
+         i < list.Ops.size() && (list.Ops[i].Kind == TDrawList::kFill || list.Ops[i].Kind == TDrawList::kImage); ++i)
+        if (list.Ops[i].Kind == TDrawList::kImage)
+            lead = i + 1;
     // An image later in the list that the tiles would cut: the whole list on this thread.
     bool cutImage = false;
     const auto tileOf = [&](int x, int y) {
@@ -410,15 +464,55 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
         glyphs.Trim();
     if (cutImage) {
         PaintTile(list, pixels, whole, 0, list.Ops.size(), cachedGlyphs);
-        return;
+        return false;
     }
     PaintTile(list, pixels, whole, 0, lead, cachedGlyphs);
-    const std::function<void(int)> job = [&](int k) {
+    const int tiles = columns * rows;
+    std::vector<int> xs(columns + 1), ys(rows + 1);
+    for (int c = 0; c <= columns; ++c)
+        xs[c] = edge(whole.left(), whole.width(), columns, c);
+    for (int r = 0; r <= rows; ++r)
+        ys[r] = edge(whole.top(), whole.height(), rows, r);
+    const auto tileRect = [&](int k) {
         const int c = k % columns, r = k / columns;
-        const QRect tile(QPoint(edge(whole.left(), whole.width(), columns, c), edge(whole.top(), whole.height(), rows, r)),
-                         QPoint(edge(whole.left(), whole.width(), columns, c + 1) - 1,
-                                edge(whole.top(), whole.height(), rows, r + 1) - 1));
-        PaintTile(list, pixels, tile, lead, list.Ops.size(), cachedGlyphs);
+        return QRect(QPoint(xs[c], ys[r]), QPoint(xs[c + 1] - 1, ys[r + 1] - 1));
     };
-    Pool->Run(columns * rows, job);
+    // Each op goes to the tiles its box meets, sorted out by the workers a part of the
+    // list each: a tile then paints its own ops alone, not every op of the list tested
+    // against it (millions on a large plan, for each of dozens of tiles).
+    const std::size_t count = list.Ops.size() - lead;
+    const int chunks = int(std::clamp<std::size_t>(count / 4096, 1, std::size_t(Pool->Count()) * 2));
+    Buckets.resize(std::size_t(chunks) * tiles);
+    for (auto& bucket : Buckets)
+        bucket.clear();
+    const std::function<void(int)> sort = [&](int chunk) {
+        const std::size_t from = lead + count * chunk / chunks, to = lead + count * (chunk + 1) / chunks;
+        std::vector<std::uint32_t>* mine = &Buckets[std::size_t(chunk) * tiles];
+        // The column (or row) of pixel v: the last edge at or before it.
+        const auto slot = [](const std::vector<int>& edges, int v) {
+            return int(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
+        };
+        for (std::size_t i = from; i < to; ++i) {
+            const QRect box = list.Boxes[i] & whole;
+            if (box.isEmpty())
+                continue;
+            const int c0 = slot(xs, box.left()), c1 = slot(xs, box.right());
+            const int r0 = slot(ys, box.top()), r1 = slot(ys, box.bottom());
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    mine[r * columns + c].push_back(std::uint32_t(i));
+        }
+    };
+    Pool->Run(chunks, sort);
+    const std::function<void(int)> job = [&](int k) {
+        const QRect tile = tileRect(k);
+        if (tile.isEmpty())
+            return;
+        TTilePainter painter(list, pixels, tile, cachedGlyphs);
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            for (const std::uint32_t i : Buckets[std::size_t(chunk) * tiles + k])
+                painter.Op(i);
+    };
+    Pool->Run(tiles, job, meanwhile);
+    return true;
 }

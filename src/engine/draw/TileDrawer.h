@@ -22,6 +22,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -108,8 +109,12 @@ public:
 
     // Paints list over the part area of picture (the whole picture when area is empty),
     // the pixels outside it untouched, and returns when every tile is done. The picture
-    // must be Format_RGB32 and stay alive, unshared, until then.
-    void Draw(const TDrawList& list, QImage& picture, const QRect& area = QRect());
+    // must be Format_RGB32 and stay alive, unshared, until then. meanwhile, when set,
+    // runs on the calling thread while the workers paint (after the painting when they
+    // do not); it must not touch the picture or the list. Its exception is thrown when
+    // the painting is done.
+    void Draw(const TDrawList& list, QImage& picture, const QRect& area = QRect(),
+              const std::function<void()>& meanwhile = nullptr);
     // One tile painted on the calling thread: the same pixels any worker paints.
     static void DrawTile(const TDrawList& list, QImage& picture, const QRect& tile);
 
@@ -121,12 +126,19 @@ private:
         int Width, Height;
         qsizetype BytesPerLine;
     };
+    // One tile's painter: the ops handed to it painted on the calling thread.
+    class TTilePainter;
     // Ops from..to-1 of list that meet tile, painted on the calling thread.
     // Captions from the glyph cache when cachedGlyphs.
+    // Draw's painting; false when meanwhile was not run beside it.
+    bool Paint(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile);
     static void PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
                           std::size_t to, bool cachedGlyphs);
     TTileDrawer();
     class TPool;
     std::unique_ptr<TPool> Pool;
     std::mutex Drawing;
+    // The ops meeting each tile, in drawing order: Buckets[chunk * tiles + tile] holds
+    // those of the chunk-th part of the list. Kept with their room between drawings.
+    std::vector<std::vector<std::uint32_t>> Buckets;
 };
