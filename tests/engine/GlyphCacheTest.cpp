@@ -309,6 +309,31 @@ TEST_F(GlyphCache, ManyGlyphsAtManyTurnsRasterisedTogether)
     EXPECT_GT(copied, 30);
 }
 
+// Most captions keep only their characters and take glyphs and distances from the font's
+// table of characters, learnt from the texts shaped before; kerned pairs and ligatures keep
+// their own run. Guards a table entry learnt from a kerned pair, or from a text's last
+// character (whose distance to a next glyph is not known), being used for another text.
+TEST_F(GlyphCache, TextsSharingAFontsCharactersDrawAsShaped)
+{
+    const QString texts[] = {QStringLiteral("A"),  QStringLiteral("AV"),  QStringLiteral("AB"),   QStringLiteral("VA"),
+                             QStringLiteral("To"), QStringLiteral("oT"),  QStringLiteral("ToTo"), QStringLiteral("fi"),
+                             QStringLiteral("f"),  QStringLiteral("fif"), QStringLiteral("ffi"),  QStringLiteral("1"),
+                             QStringLiteral("11"), QStringLiteral("1.1"), QStringLiteral(".1."),  QStringLiteral("Гг Г")};
+    for (const char* face : {"Arial", "Times New Roman", "DejaVu Sans"}) {
+        const RFineFont f = Fine(face, -15);
+        std::vector<RCase> cases;
+        int k = 0;
+        // Each text twice, at two turns: once shaped, once from what the cache kept.
+        for (int round = 0; round < 2; ++round)
+            for (const QString& text : texts) {
+                cases.push_back({text, QPoint(10 + (k % 4) * 60, 10 + (k / 4 % 8) * 22), round * 1800, Qt::black});
+                ++k;
+            }
+        const QSize size(260, 200);
+        EXPECT_EQ(DrawnCached(f, cases, size), DrawnPlain(f, cases, size)) << face;
+    }
+}
+
 // Warnings counted while the self-test's difference is logged.
 int Warnings = 0;
 void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString&)

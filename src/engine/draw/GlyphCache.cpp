@@ -153,30 +153,41 @@ std::uint32_t Mix32(std::uint64_t v)
 
 std::uint32_t Words(std::size_t bytes) { return std::uint32_t((bytes + 3) / 4); }
 
-// A glyph's record: this head, then Height rows of (Width + 7) / 8 bytes, the leftmost
-// pixel in the high bit. Left and Top place the box about the glyph's pixel. Large: Qt
-// draws the glyph otherwise (or its box would not fit the record), the caption is left to
-// drawText.
-struct RGlyphHead {
-    std::uint32_t Turn;
-    std::uint16_t Glyph;
+// A glyph's mask: this head, then Height rows of (Width + 7) / 8 bytes, the leftmost
+// pixel in the high bit. Left and Top place the box about the glyph's pixel.
+struct RMask {
     std::int8_t Left, Top;
-    std::uint8_t Width, Height, Large, Unused;
+    std::uint8_t Width, Height;
     const std::uint8_t* Bits() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
-    std::uint32_t Words() const { return 3 + ::Words(std::size_t((Width + 7) / 8) * Height); }
+    std::uint32_t Words() const { return 1 + ::Words(std::size_t((Width + 7) / 8) * Height); }
 };
-static_assert(sizeof(RGlyphHead) == 12);
+static_assert(sizeof(RMask) == 4);
 
-// A text's record: this head, the characters (a byte each when Narrow), the glyphs, each
-// glyph's position along the baseline from its run's start and the runs (first glyph,
-// start), positions in 1/64 pixels of the fine font. Ours 0: a caption left to drawText.
-// Used: the number of the last drawing that drew it.
+// A glyph that sets no pixel, and one Qt draws otherwise (or whose box would not fit a
+// mask): the caption is left to drawText. Neither has a record.
+const RMask BlankMask{0, 0, 0, 0};
+const RMask LargeMask{0, 0, 0, 0};
+
+// A glyph as Rasterise makes it, before it enters the cache: this head, then its mask.
+struct RMadeHead {
+    std::uint16_t Glyph;
+    std::uint8_t Large, Unused;
+    RMask Mask;
+    std::uint32_t Words() const { return 1 + Mask.Words(); }
+};
+static_assert(sizeof(RMadeHead) == 8);
+
+// A text's record: this head, the characters (a byte each when Narrow), then, unless
+// Simple, the glyphs, each glyph's position along the baseline from its run's start and the
+// runs (first glyph, start), positions in 1/64 pixels of the fine font. Simple: one run
+// from 0, a glyph a character, each glyph and distance to the next as the font's
+// character table gives them (the usual caption: no kerning or ligature applied). Ours 0:
+// a caption left to drawText. Used: the number of the last drawing that drew it.
 struct RTextHead {
     std::uint32_t Font;
     std::uint32_t Used;
     std::uint16_t Length, Count;
-    std::uint8_t Ours, Narrow;
-    std::uint16_t Runs;
+    std::uint8_t Ours, Narrow, Simple, Runs;
     std::uint32_t CharWords() const { return ::Words(std::size_t(Length) * (Narrow ? 1 : 2)); }
     const std::uint32_t* Chars() const { return reinterpret_cast<const std::uint32_t*>(this + 1); }
     const std::uint16_t* Glyphs() const { return reinterpret_cast<const std::uint16_t*>(Chars() + CharWords()); }
@@ -187,10 +198,19 @@ struct RTextHead {
     const std::int32_t* RunTable() const { return X() + Count; }
     std::uint32_t Words() const
     {
-        return 4 + CharWords() + ::Words(std::size_t(Count) * 2) + Count + 2 * std::uint32_t(Runs);
+        return 4 + CharWords() +
+               (Simple ? 0 : ::Words(std::size_t(Count) * 2) + Count + 2 * std::uint32_t(Runs));
     }
 };
 static_assert(sizeof(RTextHead) == 16);
+
+// A font's character as simple texts take it: its glyph and the distance to the next
+// glyph (Known once a text has shown it).
+struct RCharEntry {
+    std::uint16_t Glyph;
+    bool Known;
+    std::int32_t Advance;
+};
 
 // A character in a byte when the text is ASCII and basic Cyrillic: -1 otherwise.
 int NarrowChar(char16_t c)
@@ -228,23 +248,76 @@ QString TextOf(const RTextHead& h)
 }
 
 std::uint32_t TextHash(std::uint32_t font, const QString& text) { return Mix32(qHash(text, font) ^ font); }
-std::uint32_t GlyphHash(std::uint32_t turn, std::uint32_t glyph) { return Mix32((std::uint64_t(turn) << 16) ^ glyph); }
+
+// Masks by turn and glyph: a slot of 64 bits holds the key whole (the turn's number + 1 in
+// 24 bits, the glyph in 16) and the mask's record in 24 bits, or Blank or Large.
+class TGlyphIndex {
+public:
+    static constexpr std::uint32_t MaxTurns = (1u << 24) - 2;
+    static constexpr std::uint32_t MaxRef = (1u << 24) - 3;
+    static constexpr std::uint32_t Blank = (1u << 24) - 1;
+    static constexpr std::uint32_t Large = (1u << 24) - 2;
+
+    // The record, Blank or Large of the glyph; NoRecord when absent.
+    std::uint32_t Find(std::uint32_t turn, std::uint16_t glyph) const
+    {
+        if (Slots.empty())
+            return NoRecord;
+        const std::uint64_t key = Key(turn, glyph);
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = Home(key) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t s = Slots[i];
+            if (s == 0)
+                return NoRecord;
+            if ((s >> 24) == key)
+                return std::uint32_t(s & 0xffffff);
+        }
+    }
+    // A glyph not in the table yet; ref at most MaxRef, or Blank or Large.
+    void Insert(std::uint32_t turn, std::uint16_t glyph, std::uint32_t ref)
+    {
+        if ((Count + 1) * 5 > Slots.size() * 4)
+            Grow();
+        Place((Key(turn, glyph) << 24) | ref);
+        ++Count;
+    }
+    static std::uint32_t TurnOf(std::uint64_t slot) { return std::uint32_t(slot >> 40) - 1; }
+    static std::uint16_t GlyphOf(std::uint64_t slot) { return std::uint16_t(slot >> 24); }
+    static std::uint32_t RefOf(std::uint64_t slot) { return std::uint32_t(slot & 0xffffff); }
+    std::size_t Size() const { return Count; }
+    std::size_t Bytes() const { return Slots.capacity() * sizeof(std::uint64_t); }
+    const std::vector<std::uint64_t>& All() const { return Slots; }   // 0: an empty slot
+    void Clear()
+    {
+        std::vector<std::uint64_t>().swap(Slots);
+        Count = 0;
+    }
+
+private:
+    static std::uint64_t Key(std::uint32_t turn, std::uint16_t glyph) { return (std::uint64_t(turn + 1) << 16) | glyph; }
+    static std::size_t Home(std::uint64_t key) { return Mix32(key); }
+    void Place(std::uint64_t slot)
+    {
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = Home(slot >> 24) & mask;
+        while (Slots[i] != 0)
+            i = (i + 1) & mask;
+        Slots[i] = slot;
+    }
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, Slots.size() * 2), 0);
+        old.swap(Slots);
+        for (const std::uint64_t s : old)
+            if (s != 0)
+                Place(s);
+    }
+
+    std::vector<std::uint64_t> Slots;   // a power of two long, or empty
+    std::size_t Count = 0;
+};
 
 // ---- shaping and rasterising ---------------------------------------------------------
-
-// The raw font of a caption's font, kept per thread for the last font asked.
-const QRawFont& RawFontOf(const QFont& font)
-{
-    thread_local QFont last;
-    thread_local QRawFont raw;
-    thread_local bool set = false;
-    if (!set || !(last == font)) {
-        raw = QRawFont::fromFont(font);
-        last = font;
-        set = true;
-    }
-    return raw;
-}
 
 std::int32_t Fixed64(qreal v) { return std::int32_t(std::lround(v * 64)); }
 
@@ -258,7 +331,7 @@ struct RShaped {
     std::vector<std::pair<std::uint32_t, std::int32_t>> Runs;   // first glyph, start
 };
 
-RShaped Shape(const QString& text, const QFont& font)
+RShaped Shape(const QString& text, const QFont& font, const QRawFont& own)
 {
     RShaped shaped;
     for (const QChar c : text)
@@ -272,7 +345,6 @@ RShaped Shape(const QString& text, const QFont& font)
     layout.endLayout();
     if (!line.isValid())
         return shaped;
-    const QRawFont& own = RawFontOf(font);
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -291,7 +363,7 @@ RShaped Shape(const QString& text, const QFont& font)
             shaped.X.push_back(Fixed64(positions[i].x()) - origin);
         }
     }
-    if (shaped.Glyphs.size() > 0xffff || shaped.Runs.size() > 0xffff)
+    if (shaped.Glyphs.size() > 0xffff || shaped.Runs.size() > 0xff)
         return RShaped();
     shaped.Ours = true;
     return shaped;
@@ -340,17 +412,14 @@ void Extract(const QImage& scratch, const QRect& box, const QPoint& origin, std:
     // Any set pixel on the box's border: the outline box did not hold the glyph.
     const bool spilled = right >= left && (left == box.left() || right == box.right() || top == box.top() ||
                                            bottom == box.bottom());
-    RGlyphHead head{};
+    RMadeHead head{};
     head.Glyph = glyph;
     if (right >= left && !spilled) {
         const int l = left - origin.x(), t = top - origin.y(), w = right - left + 1, h = bottom - top + 1;
         if (l < -128 || l > 127 || t < -128 || t > 127 || w > 255 || h > 255) {
             head.Large = 1;
         } else {
-            head.Left = std::int8_t(l);
-            head.Top = std::int8_t(t);
-            head.Width = std::uint8_t(w);
-            head.Height = std::uint8_t(h);
+            head.Mask = {std::int8_t(l), std::int8_t(t), std::uint8_t(w), std::uint8_t(h)};
         }
     }
     if (spilled) {
@@ -361,9 +430,9 @@ void Extract(const QImage& scratch, const QRect& box, const QPoint& origin, std:
     const std::size_t at = made.Words.size();
     made.Words.resize(at + head.Words(), 0);
     std::memcpy(&made.Words[at], &head, sizeof(head));
-    if (head.Width > 0) {
-        auto* bits = reinterpret_cast<std::uint8_t*>(&made.Words[at + 3]);
-        const int stride = (head.Width + 7) / 8;
+    if (head.Mask.Width > 0) {
+        auto* bits = reinterpret_cast<std::uint8_t*>(&made.Words[at + 2]);
+        const int stride = (head.Mask.Width + 7) / 8;
         for (int y = top; y <= bottom; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
             std::uint8_t* out = bits + std::size_t(y - top) * stride;
@@ -441,7 +510,7 @@ void Rasterise(const QRawFont& raw, const std::vector<std::uint16_t>& glyphs, co
         bool dirty = false;
         for (const RCell& cell : cells) {
             if (cell.Box.isNull()) {
-                RGlyphHead head{};
+                RMadeHead head{};
                 head.Glyph = glyphs[cell.Index];
                 head.Large = 1;
                 made.At.push_back(std::uint32_t(made.Words.size()));
@@ -476,7 +545,11 @@ struct TGlyphCache::TData {
     QHash<QString, std::uint32_t> FontIds;
     TSlabs Slabs;
     TIndex TextIndex;
-    TIndex GlyphIndex;
+    TGlyphIndex GlyphIndex;
+    // The simple texts' characters by font and character (a font's number stands for the
+    // turn there), as numbers in Chars.
+    TGlyphIndex CharIndex;
+    std::vector<RCharEntry> Chars;
     // A turn: one font at one escapement, numbered for the glyphs' keys.
     std::unordered_map<std::uint64_t, std::uint32_t> TurnIds;
     std::vector<std::uint64_t> TurnKeys;
@@ -490,7 +563,14 @@ struct TGlyphCache::TData {
     }
 
     const RTextHead* Text(std::uint32_t ref) const { return reinterpret_cast<const RTextHead*>(Slabs.At(ref)); }
-    const RGlyphHead* Glyph(std::uint32_t ref) const { return reinterpret_cast<const RGlyphHead*>(Slabs.At(ref)); }
+    const RMask* Mask(std::uint32_t ref) const
+    {
+        if (ref == TGlyphIndex::Blank)
+            return &BlankMask;
+        if (ref == TGlyphIndex::Large)
+            return &LargeMask;
+        return reinterpret_cast<const RMask*>(Slabs.At(ref));
+    }
 
     const RTextHead* FindText(std::uint32_t hash, std::uint32_t font, const QString& text) const
     {
@@ -507,13 +587,10 @@ struct TGlyphCache::TData {
         return found == TurnIds.end() ? NoRecord : found->second;
     }
 
-    const RGlyphHead* FindGlyph(std::uint32_t turn, std::uint16_t glyph) const
+    const RMask* FindGlyph(std::uint32_t turn, std::uint16_t glyph) const
     {
-        const std::uint32_t ref = GlyphIndex.Find(GlyphHash(turn, glyph), [&](std::uint32_t r) {
-            const RGlyphHead* h = Glyph(r);
-            return h->Turn == turn && h->Glyph == glyph;
-        });
-        return ref == NoRecord ? nullptr : Glyph(ref);
+        const std::uint32_t ref = GlyphIndex.Find(turn, glyph);
+        return ref == NoRecord ? nullptr : Mask(ref);
     }
 
     void Stamp(std::uint32_t& used) const
@@ -521,6 +598,40 @@ struct TGlyphCache::TData {
         std::atomic_ref<std::uint32_t> stamp(used);
         if (stamp.load(std::memory_order_relaxed) != Drawing)
             stamp.store(Drawing, std::memory_order_relaxed);
+    }
+
+    // Under the lock held alone: whether the shaped text is simple in font, its
+    // characters' entries made or completed on the way (an entry, once set, never changes).
+    bool Simple(std::uint32_t font, const QString& text, const RShaped& shaped)
+    {
+        if (!shaped.Ours || font >= TGlyphIndex::MaxTurns || shaped.Runs.size() != 1 || shaped.Runs[0].second != 0 ||
+            shaped.Runs[0].first != 0 || shaped.Glyphs.size() != std::size_t(text.size()))
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const std::uint16_t c = text[i].unicode();
+            const bool last = i + 1 == text.size();
+            const std::int32_t advance = last ? 0 : shaped.X[i + 1] - shaped.X[i];
+            if (shaped.X[i] != (i == 0 ? 0 : shaped.X[i - 1] + Chars[CharIndex.Find(font, text[i - 1].unicode())].Advance))
+                return false;
+            std::uint32_t at = CharIndex.Find(font, c);
+            if (at == NoRecord) {
+                if (Chars.size() >= TGlyphIndex::MaxRef)
+                    return false;
+                at = std::uint32_t(Chars.size());
+                Chars.push_back({shaped.Glyphs[i], !last, advance});
+                CharIndex.Insert(font, c, at);
+            }
+            RCharEntry& e = Chars[at];
+            if (e.Glyph != shaped.Glyphs[i])
+                return false;
+            if (!last && !e.Known) {
+                e.Known = true;
+                e.Advance = advance;
+            }
+            if (!last && e.Advance != advance)
+                return false;
+        }
+        return true;
     }
 
     // Under the lock held alone.
@@ -535,8 +646,9 @@ struct TGlyphCache::TData {
         head.Length = std::uint16_t(text.size());
         head.Ours = shaped.Ours ? 1 : 0;
         head.Narrow = narrow ? 1 : 0;
+        head.Simple = Simple(font, text, shaped) ? 1 : 0;
         head.Count = std::uint16_t(shaped.Glyphs.size());
-        head.Runs = std::uint16_t(shaped.Runs.size());
+        head.Runs = std::uint8_t(shaped.Runs.size());
         std::uint32_t ref = 0;
         std::uint32_t* at = Slabs.Take(head.Words(), ref);
         if (!at)
@@ -551,15 +663,44 @@ struct TGlyphCache::TData {
         } else {
             std::memcpy(at + 4, text.utf16(), std::size_t(text.size()) * 2);
         }
-        std::memcpy(const_cast<std::uint16_t*>(h->Glyphs()), shaped.Glyphs.data(), shaped.Glyphs.size() * 2);
-        std::memcpy(const_cast<std::int32_t*>(h->X()), shaped.X.data(), shaped.X.size() * 4);
-        auto* runs = const_cast<std::int32_t*>(h->RunTable());
-        for (std::size_t i = 0; i < shaped.Runs.size(); ++i) {
-            runs[2 * i] = std::int32_t(shaped.Runs[i].first);
-            runs[2 * i + 1] = shaped.Runs[i].second;
+        if (!head.Simple) {
+            std::memcpy(const_cast<std::uint16_t*>(h->Glyphs()), shaped.Glyphs.data(), shaped.Glyphs.size() * 2);
+            std::memcpy(const_cast<std::int32_t*>(h->X()), shaped.X.data(), shaped.X.size() * 4);
+            auto* runs = const_cast<std::int32_t*>(h->RunTable());
+            for (std::size_t i = 0; i < shaped.Runs.size(); ++i) {
+                runs[2 * i] = std::int32_t(shaped.Runs[i].first);
+                runs[2 * i + 1] = shaped.Runs[i].second;
+            }
         }
         TextIndex.Insert(hash, ref);
         return h;
+    }
+
+    // Under the lock: the glyphs, positions and runs of an Ours text into run.
+    void Expand(const RTextHead& h, RShaped& run) const
+    {
+        run.Glyphs.resize(h.Count);
+        run.X.resize(h.Count);
+        run.Runs.clear();
+        if (!h.Simple) {
+            std::copy_n(h.Glyphs(), h.Count, run.Glyphs.begin());
+            std::copy_n(h.X(), h.Count, run.X.begin());
+            for (std::uint32_t r = 0; r < h.Runs; ++r)
+                run.Runs.emplace_back(std::uint32_t(h.RunTable()[2 * r]), h.RunTable()[2 * r + 1]);
+            return;
+        }
+        run.Runs.emplace_back(0, 0);
+        const auto* narrow = reinterpret_cast<const std::uint8_t*>(h.Chars());
+        const auto* wide = reinterpret_cast<const char16_t*>(h.Chars());
+        std::int32_t x = 0;
+        for (std::uint32_t i = 0; i < h.Count; ++i) {
+            const char16_t c = h.Narrow ? (narrow[i] < 0x80 ? char16_t(narrow[i]) : char16_t(0x400 + narrow[i] - 0x80))
+                                        : wide[i];
+            const RCharEntry& e = Chars[CharIndex.Find(h.Font, c)];
+            run.Glyphs[i] = e.Glyph;
+            run.X[i] = x;
+            x += e.Advance;
+        }
     }
 
     // Under the lock held alone: the turn's number, made if new (NoRecord when no more
@@ -569,7 +710,7 @@ struct TGlyphCache::TData {
         const std::uint32_t found = FindTurn(key);
         if (found != NoRecord)
             return found;
-        if (TurnKeys.size() >= NoRecord - 1)
+        if (TurnKeys.size() >= TGlyphIndex::MaxTurns)
             return NoRecord;
         const auto id = std::uint32_t(TurnKeys.size());
         TurnKeys.push_back(key);
@@ -578,25 +719,27 @@ struct TGlyphCache::TData {
         return id;
     }
 
-    // Under the lock held alone: a glyph record made by Rasterise, for turn.
-    const RGlyphHead* AddGlyph(std::uint32_t turn, const std::uint32_t* made)
+    // Under the lock held alone: a glyph made by Rasterise, for turn; nullptr when the
+    // slabs are too full to number its record.
+    const RMask* AddGlyph(std::uint32_t turn, const std::uint32_t* made)
     {
-        RGlyphHead head;
+        RMadeHead head;
         std::memcpy(&head, made, sizeof(head));
-        head.Turn = turn;
-        std::uint32_t ref = 0;
-        std::uint32_t* at = Slabs.Take(head.Words(), ref);
-        if (!at)
-            return nullptr;
-        std::memcpy(at, made, std::size_t(head.Words()) * 4);
-        std::memcpy(at, &head, sizeof(head));
-        GlyphIndex.Insert(GlyphHash(turn, head.Glyph), ref);
-        return reinterpret_cast<const RGlyphHead*>(at);
+        std::uint32_t ref = head.Large ? TGlyphIndex::Large : TGlyphIndex::Blank;
+        if (!head.Large && head.Mask.Width > 0) {
+            std::uint32_t* at = Slabs.Take(head.Mask.Words(), ref);
+            if (!at || ref > TGlyphIndex::MaxRef)
+                return nullptr;
+            std::memcpy(at, made + 1, std::size_t(head.Mask.Words()) * 4);
+        }
+        GlyphIndex.Insert(turn, head.Glyph, ref);
+        return Mask(ref);
     }
 
     std::size_t Bytes() const
     {
-        return Slabs.Bytes() + TextIndex.Bytes() + GlyphIndex.Bytes() +
+        return Slabs.Bytes() + TextIndex.Bytes() + GlyphIndex.Bytes() + CharIndex.Bytes() +
+               Chars.capacity() * sizeof(RCharEntry) +
                TurnIds.size() * (sizeof(std::uint64_t) + sizeof(std::uint32_t) + 2 * sizeof(void*)) +
                TurnIds.bucket_count() * sizeof(void*) + TurnKeys.capacity() * sizeof(std::uint64_t) +
                TurnUsed.capacity() * sizeof(std::uint32_t);
@@ -608,6 +751,8 @@ struct TGlyphCache::TData {
         Slabs.Swap(none);
         TextIndex.Clear();
         GlyphIndex.Clear();
+        CharIndex.Clear();
+        std::vector<RCharEntry>().swap(Chars);
         std::unordered_map<std::uint64_t, std::uint32_t>().swap(TurnIds);
         std::vector<std::uint64_t>().swap(TurnKeys);
         std::vector<std::uint32_t>().swap(TurnUsed);
@@ -628,11 +773,11 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
     };
     std::vector<RItem> items;
     std::vector<std::size_t> turnBytes(TurnKeys.size(), 0);
-    for (const TIndex::RSlot& s : GlyphIndex.All())
-        if (s.Ref != NoRecord) {
-            const RGlyphHead* g = Glyph(s.Ref);
-            turnBytes[g->Turn] += g->Words() * 4 + 10;
-        }
+    for (const std::uint64_t s : GlyphIndex.All())
+        if (s != 0)
+            turnBytes[TGlyphIndex::TurnOf(s)] += 14 + (TGlyphIndex::RefOf(s) <= TGlyphIndex::MaxRef
+                                                           ? Mask(TGlyphIndex::RefOf(s))->Words() * 4
+                                                           : 0);
     for (std::uint32_t t = 0; t < TurnKeys.size(); ++t)
         items.push_back({TurnUsed[t], true, t, turnBytes[t] + 48});
     for (const TIndex::RSlot& s : TextIndex.All())
@@ -655,14 +800,27 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
     }
     // Copied into fresh storage, the turns numbered anew.
     TSlabs slabs;
-    TIndex texts, glyphs;
+    TIndex texts;
+    TGlyphIndex glyphs;
+    TGlyphIndex charIndex;
+    std::vector<RCharEntry> chars;
     for (const std::uint32_t ref : keptTexts) {
         const RTextHead* h = Text(ref);
         std::uint32_t to = 0;
         std::uint32_t* at = slabs.Take(h->Words(), to);
         std::memcpy(at, h, std::size_t(h->Words()) * 4);
-        texts.Insert(TextHash(h->Font, TextOf(*h)), to);
+        const QString text = TextOf(*h);
+        texts.Insert(TextHash(h->Font, text), to);
+        // A simple text's characters go with it.
+        if (h->Simple)
+            for (const QChar c : text)
+                if (charIndex.Find(h->Font, c.unicode()) == NoRecord) {
+                    charIndex.Insert(h->Font, c.unicode(), std::uint32_t(chars.size()));
+                    chars.push_back(Chars[CharIndex.Find(h->Font, c.unicode())]);
+                }
     }
+    std::swap(CharIndex, charIndex);
+    Chars.swap(chars);
     std::vector<std::uint32_t> renumber(TurnKeys.size(), NoRecord);
     std::vector<std::uint64_t> keys;
     std::vector<std::uint32_t> used;
@@ -674,17 +832,20 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
             keys.push_back(TurnKeys[t]);
             used.push_back(TurnUsed[t]);
         }
-    for (const TIndex::RSlot& s : GlyphIndex.All())
-        if (s.Ref != NoRecord) {
-            const RGlyphHead* g = Glyph(s.Ref);
-            if (renumber[g->Turn] == NoRecord)
+    // A mask whose new record could not be numbered goes (it is rasterised again).
+    for (const std::uint64_t s : GlyphIndex.All()) {
+        if (s == 0 || renumber[TGlyphIndex::TurnOf(s)] == NoRecord)
+            continue;
+        std::uint32_t ref = TGlyphIndex::RefOf(s);
+        if (ref <= TGlyphIndex::MaxRef) {
+            const RMask* m = Mask(ref);
+            std::uint32_t* at = slabs.Take(m->Words(), ref);
+            if (!at || ref > TGlyphIndex::MaxRef)
                 continue;
-            std::uint32_t to = 0;
-            std::uint32_t* at = slabs.Take(g->Words(), to);
-            std::memcpy(at, g, std::size_t(g->Words()) * 4);
-            reinterpret_cast<RGlyphHead*>(at)->Turn = renumber[g->Turn];
-            glyphs.Insert(GlyphHash(renumber[g->Turn], g->Glyph), to);
+            std::memcpy(at, m, std::size_t(m->Words()) * 4);
         }
+        glyphs.Insert(renumber[TGlyphIndex::TurnOf(s)], TGlyphIndex::GlyphOf(s), ref);
+    }
     Slabs.Swap(slabs);
     std::swap(TextIndex, texts);
     std::swap(GlyphIndex, glyphs);
@@ -729,19 +890,21 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     const std::uint64_t turnKey = TData::TurnKey(fontId, caption.Escapement);
     // The caption's glyphs; those missing rasterised here, all in one go, and added under
     // one lock.
-    thread_local std::vector<const RGlyphHead*> glyphs;
+    thread_local std::vector<const RMask*> glyphs;
     thread_local std::vector<std::uint16_t> missing;
     thread_local RMade made;
+    thread_local RShaped run;
     const RTextHead* shaped = nullptr;
     std::uint32_t turn = NoRecord;
     const auto findGlyphs = [&] {
+        D->Expand(*shaped, run);
         glyphs.assign(shaped->Count, nullptr);
         missing.clear();
         turn = D->FindTurn(turnKey);
         if (turn != NoRecord)
             D->Stamp(D->TurnUsed[turn]);
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const std::uint16_t g = shaped->Glyphs()[i];
+            const std::uint16_t g = run.Glyphs[i];
             if (turn != NoRecord)
                 glyphs[i] = D->FindGlyph(turn, g);
             if (!glyphs[i] && std::find(missing.begin(), missing.end(), g) == missing.end())
@@ -758,11 +921,11 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
         }
     }
     if (!shaped) {
-        const RShaped run = Shape(text, font);
+        const RShaped made = Shape(text, font, QRawFont::fromFont(font));
         std::unique_lock lock(D->Mutex);
         shaped = D->FindText(textHash, fontId, text);
         if (!shaped)
-            shaped = D->AddText(textHash, fontId, text, run);
+            shaped = D->AddText(textHash, fontId, text, made);
         if (!shaped)
             return false;
         if (shaped->Ours)
@@ -771,41 +934,40 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     if (!shaped->Ours)
         return false;
     if (!missing.empty()) {
-        Rasterise(RawFontOf(font), missing, caption, made);
+        Rasterise(QRawFont::fromFont(font), missing, caption, made);
         std::unique_lock lock(D->Mutex);
         turn = D->AddTurn(turnKey);
         if (turn == NoRecord)
             return false;
         for (std::size_t k = 0; k < missing.size(); ++k) {
-            const RGlyphHead* g = D->FindGlyph(turn, missing[k]);
+            const RMask* g = D->FindGlyph(turn, missing[k]);
             if (!g)
                 g = D->AddGlyph(turn, &made.Words[made.At[k]]);
             if (!g)
                 return false;
             for (std::size_t i = 0; i < glyphs.size(); ++i)
-                if (!glyphs[i] && shaped->Glyphs()[i] == missing[k])
+                if (!glyphs[i] && run.Glyphs[i] == missing[k])
                     glyphs[i] = g;
         }
     }
-    for (const RGlyphHead* g : glyphs)
-        if (g->Large)
+    for (const RMask* g : glyphs)
+        if (g == &LargeMask)
             return false;
     // Each glyph at its position mapped as Qt maps it: the run's start, then the glyph's
     // distance from it along the baseline.
     const QRgb pixel = 0xff000000u | caption.Color;
-    const std::int32_t* runs = shaped->RunTable();
     std::size_t nextRun = 0;
-    QTransform run;
+    QTransform start;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (nextRun < shaped->Runs && std::uint32_t(runs[2 * nextRun]) == i) {
-            run = CaptionTransform(caption.Anchor.x(), caption.Anchor.y(), caption);
-            run.translate(runs[2 * nextRun + 1] / 64.0, caption.Ascent);
+        if (nextRun < run.Runs.size() && run.Runs[nextRun].first == i) {
+            start = CaptionTransform(caption.Anchor.x(), caption.Anchor.y(), caption);
+            start.translate(run.Runs[nextRun].second / 64.0, caption.Ascent);
             ++nextRun;
         }
-        const QPointF at = QPointF(shaped->X()[i] / 64.0, 0) * run;
+        const QPointF at = QPointF(run.X[i] / 64.0, 0) * start;
         if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::abs(at.x()) > 1e8 || std::abs(at.y()) > 1e8)
             continue;
-        const RGlyphHead& g = *glyphs[i];
+        const RMask& g = *glyphs[i];
         if (g.Width == 0)
             continue;
         const auto fx = std::int32_t(at.x() * 64);
