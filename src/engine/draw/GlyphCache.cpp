@@ -41,9 +41,10 @@ constexpr int ScratchHeight = 320;
 constexpr int GlyphMargin = 3;
 // Longer captions are left to drawText: their records would not fit a slab.
 constexpr int MaxCachedTextLength = 2000;
-// What Trim leaves by default: the glyphs and shaped captions of a large plan's view at
-// 1:2000 (some 200,000 glyphs and 130,000 texts) with room for the next view's.
-constexpr std::size_t DefaultBound = std::size_t(12) << 20;
+// What Trim lets the cache hold before older entries go: above the glyphs and captions of
+// a large plan's view at 1:2000 (some 200,000 glyphs and 130,000 texts in 12 MB), so that
+// a partial redraw, which uses few of them, never costs the view its glyphs.
+constexpr std::size_t DefaultBound = std::size_t(16) << 20;
 
 // ---- storage -------------------------------------------------------------------------
 
@@ -788,7 +789,9 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
     std::stable_sort(items.begin(), items.end(), [](const RItem& a, const RItem& b) { return a.Used > b.Used; });
     std::vector<char> keepTurn(TurnKeys.size(), 0);
     std::vector<std::uint32_t> keptTexts;
-    std::size_t total = 0;
+    std::size_t total = 0, all = 0;
+    for (const RItem& item : items)
+        all += item.Bytes;
     for (const RItem& item : items) {
         if (item.Used != lastDrawing && total + item.Bytes > target)
             break;
@@ -798,6 +801,10 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
         else
             keptTexts.push_back(item.Id);
     }
+    // Little to let go (the last drawing alone fills the bound): not worth the copying,
+    // which would come again at every drawing.
+    if (total > all / 8 * 7)
+        return;
     // Copied into fresh storage, the turns numbered anew.
     TSlabs slabs;
     TIndex texts;
