@@ -903,6 +903,14 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     thread_local RShaped run;
     const RTextHead* shaped = nullptr;
     std::uint32_t turn = NoRecord;
+    // The raw font, asked of Qt once a caption at most: a new text is mostly one with new
+    // glyphs too.
+    QRawFont raw;
+    const auto rawFont = [&]() -> const QRawFont& {
+        if (!raw.isValid())
+            raw = QRawFont::fromFont(font);
+        return raw;
+    };
     const auto findGlyphs = [&] {
         D->Expand(*shaped, run);
         glyphs.assign(shaped->Count, nullptr);
@@ -928,7 +936,7 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
         }
     }
     if (!shaped) {
-        const RShaped made = Shape(text, font, QRawFont::fromFont(font));
+        const RShaped made = Shape(text, font, rawFont());
         std::unique_lock lock(D->Mutex);
         shaped = D->FindText(textHash, fontId, text);
         if (!shaped)
@@ -941,7 +949,7 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     if (!shaped->Ours)
         return false;
     if (!missing.empty()) {
-        Rasterise(QRawFont::fromFont(font), missing, caption, made);
+        Rasterise(rawFont(), missing, caption, made);
         std::unique_lock lock(D->Mutex);
         turn = D->AddTurn(turnKey);
         if (turn == NoRecord)
