@@ -244,6 +244,7 @@ void Drawing(benchmark::State& state, const RDrawCase& c, TDrawPath path)
             // What the captions' glyphs and shaped texts keep after the drawings.
             state.counters["glyph_cache_mb"] = TGlyphCache::Shared().Bytes() / 1e6;
             state.counters["glyphs"] = double(TGlyphCache::Shared().Glyphs());
+            state.counters["glyph_texts"] = double(TGlyphCache::Shared().Texts());
         }
         state.counters["drawn"] = map->DrawnCount;
         state.counters["skipped"] = map->SkippedCount;

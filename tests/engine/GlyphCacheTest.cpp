@@ -188,25 +188,149 @@ TEST_F(GlyphCache, ManyThreadsCopyTheSamePixels)
         EXPECT_EQ(picture, plain);
 }
 
-TEST_F(GlyphCache, TrimmedToItsBoundItDrawsTheSame)
+// Draws cases through the cache (drawText where it refuses) and returns the picture.
+QImage DrawnCached(const RFineFont& f, const std::vector<RCase>& cases, const QSize& size)
 {
-    const RFineFont f = Fine("Times New Roman", -12);
-    const QSize size(240, 160);
-    const std::vector<RCase> cases = RandomCases(60, 5, size);
-    QImage plain(size, QImage::Format_RGB32), cached(size, QImage::Format_RGB32);
-    plain.fill(Qt::white);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
     for (const RCase& c : cases)
-        PaintPlain(plain, f, c, plain.rect());
-    TGlyphCache::Shared().SetBound(1);
-    for (int round = 0; round < 2; ++round) {
+        if (!PaintCached(image, f, c, image.rect()))
+            PaintPlain(image, f, c, image.rect());
+    return image;
+}
+
+QImage DrawnPlain(const RFineFont& f, const std::vector<RCase>& cases, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (const RCase& c : cases)
+        PaintPlain(image, f, c, image.rect());
+    return image;
+}
+
+// Trim keeps what the last drawing drew and, over its bound, lets older glyphs and texts
+// go; what it keeps is copied into fresh storage and must still draw Qt's pixels.
+TEST_F(GlyphCache, TrimmedToItsBoundItKeepsTheLastDrawingAndDrawsTheSame)
+{
+    TGlyphCache& cache = TGlyphCache::Shared();
+    const RFineFont older = Fine("Times New Roman", -12), last = Fine("Arial", -11);
+    const QSize size(240, 160);
+    const std::vector<RCase> olderCases = RandomCases(60, 5, size), lastCases = RandomCases(60, 6, size);
+    const QImage olderPlain = DrawnPlain(older, olderCases, size), lastPlain = DrawnPlain(last, lastCases, size);
+
+    // Within the bound nothing goes.
+    cache.Trim();
+    EXPECT_EQ(DrawnCached(older, olderCases, size), olderPlain);
+    cache.Trim();
+    EXPECT_EQ(DrawnCached(last, lastCases, size), lastPlain);
+    const std::size_t both = cache.Glyphs();
+    cache.Trim();
+    EXPECT_EQ(cache.Glyphs(), both);
+
+    // Over it, only the last drawing's stay, and draw the same without a glyph added.
+    cache.SetBound(1);
+    EXPECT_EQ(DrawnCached(last, lastCases, size), lastPlain);
+    cache.Trim();
+    const std::size_t kept = cache.Glyphs();
+    EXPECT_LT(kept, both);
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(DrawnCached(last, lastCases, size), lastPlain);
+    EXPECT_EQ(cache.Glyphs(), kept);
+    // The older captions are rasterised again, into the compacted storage.
+    EXPECT_EQ(DrawnCached(older, olderCases, size), olderPlain);
+    EXPECT_GT(cache.Glyphs(), kept);
+    for (int round = 0; round < 3; ++round) {
+        cache.Trim();
+        EXPECT_EQ(DrawnCached(round % 2 ? older : last, round % 2 ? olderCases : lastCases, size),
+                  round % 2 ? olderPlain : lastPlain)
+            << "round " << round;
+    }
+    cache.Clear();
+    EXPECT_EQ(cache.Glyphs(), 0u);
+    EXPECT_EQ(cache.Texts(), 0u);
+}
+
+// Masks are packed a bit a pixel in rows of bytes: glyphs of every width about a byte's
+// edge, at each turn, cut by each edge of the picture and by odd clips.
+TEST_F(GlyphCache, PackedMasksOfEveryWidthAtThePicturesEdges)
+{
+    const QSize size(173, 119);
+    const QString texts[] = {QStringLiteral("Шm—W"), QStringLiteral("il.:|"), QStringLiteral("ЖЩЫ 8%@"),
+                             QStringLiteral("Дом №7")};
+    const QRect clips[] = {QRect(QPoint(0, 0), size), QRect(1, 3, 170, 113), QRect(57, 11, 61, 7)};
+    const int turns[] = {0, 450, 900, 1350, 1800, 2250, 2700, 3150, 3599};
+    int copied = 0, all = 0;
+    for (int height = -5; height >= -44; height -= 3)
+        for (const QRect& clip : clips) {
+            const RFineFont f = Fine(height % 2 ? "Arial" : "Times New Roman", height, height % 3 ? 0 : 700);
+            QImage plain(size, QImage::Format_RGB32), cached(size, QImage::Format_RGB32);
+            plain.fill(Qt::white);
+            cached.fill(Qt::white);
+            int k = 0;
+            for (const int turn : turns)
+                for (const QString& text : texts) {
+                    // Anchors across the left, top, right and bottom edges and inside.
+                    const QPoint anchors[] = {{-7, 40}, {60, -9}, {size.width() - 5, 70}, {90, size.height() - 4},
+                                              {40 + k % 13, 50 + k % 7}};
+                    const RCase c{text, anchors[k % 5], turn, QColor::fromHsv((k * 53) % 360, 255, 150)};
+                    ++k;
+                    ++all;
+                    PaintPlain(plain, f, c, clip);
+                    if (PaintCached(cached, f, c, clip))
+                        ++copied;
+                    else
+                        PaintPlain(cached, f, c, clip);
+                }
+            EXPECT_EQ(plain, cached) << "height " << height << " clip " << clip.x();
+        }
+    EXPECT_GT(copied, all * 3 / 4);
+}
+
+// One caption's missing glyphs are rasterised together: many large glyphs at many turns
+// fill the scratch picture more than once.
+TEST_F(GlyphCache, ManyGlyphsAtManyTurnsRasterisedTogether)
+{
+    const RFineFont f = Fine("Times New Roman", -40);
+    const QString text = QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789");
+    const QSize size(400, 400);
+    int copied = 0;
+    for (int turn = 0; turn < 3600; turn += 97) {
+        const RCase c{text, QPoint(200, 200), turn, Qt::black};
+        QImage plain(size, QImage::Format_RGB32), cached(size, QImage::Format_RGB32);
+        plain.fill(Qt::white);
         cached.fill(Qt::white);
-        for (const RCase& c : cases)
-            ASSERT_TRUE(PaintCached(cached, f, c, cached.rect()));
-        EXPECT_EQ(cached, plain) << "round " << round;
-        EXPECT_GT(TGlyphCache::Shared().Bytes(), 0u);
-        TGlyphCache::Shared().Trim();
-        EXPECT_EQ(TGlyphCache::Shared().Bytes(), 0u);
-        EXPECT_EQ(TGlyphCache::Shared().Glyphs(), 0u);
+        PaintPlain(plain, f, c, plain.rect());
+        if (PaintCached(cached, f, c, cached.rect()))
+            ++copied;
+        else
+            PaintPlain(cached, f, c, cached.rect());
+        EXPECT_EQ(plain, cached) << "turn " << turn;
+    }
+    EXPECT_GT(copied, 30);
+}
+
+// Most captions keep only their characters and take glyphs and distances from the font's
+// table of characters, learnt from the texts shaped before; kerned pairs and ligatures keep
+// their own run. Guards a table entry learnt from a kerned pair, or from a text's last
+// character (whose distance to a next glyph is not known), being used for another text.
+TEST_F(GlyphCache, TextsSharingAFontsCharactersDrawAsShaped)
+{
+    const QString texts[] = {QStringLiteral("A"),  QStringLiteral("AV"),  QStringLiteral("AB"),   QStringLiteral("VA"),
+                             QStringLiteral("To"), QStringLiteral("oT"),  QStringLiteral("ToTo"), QStringLiteral("fi"),
+                             QStringLiteral("f"),  QStringLiteral("fif"), QStringLiteral("ffi"),  QStringLiteral("1"),
+                             QStringLiteral("11"), QStringLiteral("1.1"), QStringLiteral(".1."),  QStringLiteral("Гг Г")};
+    for (const char* face : {"Arial", "Times New Roman", "DejaVu Sans"}) {
+        const RFineFont f = Fine(face, -15);
+        std::vector<RCase> cases;
+        int k = 0;
+        // Each text twice, at two turns: once shaped, once from what the cache kept.
+        for (int round = 0; round < 2; ++round)
+            for (const QString& text : texts) {
+                cases.push_back({text, QPoint(10 + (k % 4) * 60, 10 + (k / 4 % 8) * 22), round * 1800, Qt::black});
+                ++k;
+            }
+        const QSize size(260, 200);
+        EXPECT_EQ(DrawnCached(f, cases, size), DrawnPlain(f, cases, size)) << face;
     }
 }
 

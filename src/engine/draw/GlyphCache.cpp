@@ -3,6 +3,11 @@
 // turn and scale; it is placed where Qt places it: at the glyph's position mapped through
 // the painter's transform, in Qt's 1/64 pixel fixed point (truncated), the column its
 // floor and the row its rounding.
+//
+// Storage: records in 64 KB slabs (a glyph's mask packed 1 bit a pixel in its tight box,
+// a text's characters and shaped run), found through open-addressing tables of 8-byte
+// slots (a 32-bit hash, a 32-bit record number). A drawing only adds records; Trim, run
+// with no drawing under way, copies what it keeps into fresh slabs.
 #include "engine/draw/GlyphCache.h"
 
 #include <QFontMetricsF>
@@ -14,6 +19,7 @@
 #include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -26,65 +32,307 @@ namespace {
 // Qt draws a glyph as an outline, not from its glyph cache, from 64 pixels of height up:
 // such captions are left to drawText, with a margin.
 constexpr qreal MaxCachedGlyphPixels = 56;
-// The scratch picture a glyph is rasterised into, its origin in the middle: room for
-// the largest glyph the cache takes, at any turn.
-constexpr int ScratchSize = 320;
-constexpr int ScratchOrigin = ScratchSize / 2;
-// What Trim leaves by default: the glyphs and shaped captions of a large plan's view.
-constexpr std::size_t DefaultBound = std::size_t(96) << 20;
+// The scratch picture glyphs are rasterised into, side by side: room for the largest
+// glyph the cache takes, at any turn, with its margin.
+constexpr int ScratchWidth = 512;
+constexpr int ScratchHeight = 320;
+// Room left around a glyph's outline box: a set pixel on the box's edge means the box
+// did not hold the glyph.
+constexpr int GlyphMargin = 3;
+// Longer captions are left to drawText: their records would not fit a slab.
+constexpr int MaxCachedTextLength = 2000;
+// What Trim lets the cache hold before older entries go: above the glyphs and captions of
+// a large plan's view at 1:2000 (some 200,000 glyphs and 130,000 texts in 12 MB), so that
+// a partial redraw, which uses few of them, never costs the view its glyphs.
+constexpr std::size_t DefaultBound = std::size_t(16) << 20;
 
-struct RGlyphKey {
-    std::uint32_t Font;
-    std::int32_t Escapement;
-    std::uint32_t Glyph;
-    bool operator==(const RGlyphKey&) const = default;
+// ---- storage -------------------------------------------------------------------------
+
+constexpr int SlabShift = 14;
+constexpr std::uint32_t SlabWords = 1u << SlabShift;   // 64 KB a slab
+constexpr std::uint32_t NoRecord = ~0u;
+
+// Records of whole 32-bit words in slabs that never move; a record is named by its
+// number (slab << SlabShift | word).
+class TSlabs {
+public:
+    // Room for words words; nullptr, with nothing taken, for a record larger than a slab.
+    std::uint32_t* Take(std::uint32_t words, std::uint32_t& ref)
+    {
+        if (words > SlabWords || Slabs.size() >= (std::size_t(1) << (32 - SlabShift)) - 1)
+            return nullptr;
+        if (Used + words > SlabWords) {
+            Slabs.push_back(std::make_unique<std::uint32_t[]>(SlabWords));
+            Used = 0;
+        }
+        ref = std::uint32_t((Slabs.size() - 1) << SlabShift) | Used;
+        std::uint32_t* at = Slabs.back().get() + Used;
+        Used += words;
+        return at;
+    }
+    std::uint32_t* At(std::uint32_t ref) const { return Slabs[ref >> SlabShift].get() + (ref & (SlabWords - 1)); }
+    std::size_t Bytes() const { return Slabs.size() * SlabWords * 4 + Slabs.capacity() * sizeof(void*); }
+    void Swap(TSlabs& other)
+    {
+        Slabs.swap(other.Slabs);
+        std::swap(Used, other.Used);
+    }
+
+private:
+    std::vector<std::unique_ptr<std::uint32_t[]>> Slabs;
+    std::uint32_t Used = SlabWords;
 };
 
-struct RGlyphKeyHash {
-    std::size_t operator()(const RGlyphKey& k) const noexcept
+// Record numbers by hash, linear probing; a slot's hash is compared before its record.
+class TIndex {
+public:
+    struct RSlot {
+        std::uint32_t Hash;
+        std::uint32_t Ref;
+    };
+
+    template <class Match>
+    std::uint32_t Find(std::uint32_t hash, const Match& match) const
     {
-        std::uint64_t h = (std::uint64_t(k.Font) << 32) ^ std::uint32_t(k.Escapement);
-        h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ull;
-        h ^= std::uint64_t(k.Glyph) * 0x94d049bb133111ebull;
-        return std::size_t(h ^ (h >> 31));
+        if (Slots.empty())
+            return NoRecord;
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = Home(hash) & mask;; i = (i + 1) & mask) {
+            const RSlot& s = Slots[i];
+            if (s.Ref == NoRecord)
+                return NoRecord;
+            if (s.Hash == hash && match(s.Ref))
+                return s.Ref;
+        }
+    }
+    // A record not in the table yet.
+    void Insert(std::uint32_t hash, std::uint32_t ref)
+    {
+        if ((Count + 1) * 5 > Slots.size() * 4)
+            Grow();
+        Place(hash, ref);
+        ++Count;
+    }
+    std::size_t Size() const { return Count; }
+    std::size_t Bytes() const { return Slots.capacity() * sizeof(RSlot); }
+    const std::vector<RSlot>& All() const { return Slots; }
+    void Clear()
+    {
+        std::vector<RSlot>().swap(Slots);
+        Count = 0;
+    }
+
+private:
+    static std::size_t Home(std::uint32_t hash) { return std::size_t((hash * 0x9E3779B1u) ^ (hash >> 15)); }
+    void Place(std::uint32_t hash, std::uint32_t ref)
+    {
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = Home(hash) & mask;
+        while (Slots[i].Ref != NoRecord)
+            i = (i + 1) & mask;
+        Slots[i] = {hash, ref};
+    }
+    void Grow()
+    {
+        std::vector<RSlot> old(std::max<std::size_t>(64, Slots.size() * 2), RSlot{0, NoRecord});
+        old.swap(Slots);
+        for (const RSlot& s : old)
+            if (s.Ref != NoRecord)
+                Place(s.Hash, s.Ref);
+    }
+
+    std::vector<RSlot> Slots;   // a power of two long, or empty
+    std::size_t Count = 0;
+};
+
+std::uint32_t Mix32(std::uint64_t v)
+{
+    v = (v ^ (v >> 31)) * 0x7fb5d329728ea185ull;
+    v = (v ^ (v >> 27)) * 0x81dadef4bc2dd44dull;
+    return std::uint32_t(v ^ (v >> 33));
+}
+
+std::uint32_t Words(std::size_t bytes) { return std::uint32_t((bytes + 3) / 4); }
+
+// A glyph's mask: this head, then Height rows of (Width + 7) / 8 bytes, the leftmost
+// pixel in the high bit. Left and Top place the box about the glyph's pixel.
+struct RMask {
+    std::int8_t Left, Top;
+    std::uint8_t Width, Height;
+    const std::uint8_t* Bits() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+    std::uint32_t Words() const { return 1 + ::Words(std::size_t((Width + 7) / 8) * Height); }
+};
+static_assert(sizeof(RMask) == 4);
+
+// A glyph that sets no pixel, and one Qt draws otherwise (or whose box would not fit a
+// mask): the caption is left to drawText. Neither has a record.
+const RMask BlankMask{0, 0, 0, 0};
+const RMask LargeMask{0, 0, 0, 0};
+
+// A glyph as Rasterise makes it, before it enters the cache: this head, then its mask.
+struct RMadeHead {
+    std::uint16_t Glyph;
+    std::uint8_t Large, Unused;
+    RMask Mask;
+    std::uint32_t Words() const { return 1 + Mask.Words(); }
+};
+static_assert(sizeof(RMadeHead) == 8);
+
+// A text's record: this head, the characters (a byte each when Narrow), then, unless
+// Simple, the glyphs, each glyph's position along the baseline from its run's start and the
+// runs (first glyph, start), positions in 1/64 pixels of the fine font. Simple: one run
+// from 0, a glyph a character, each glyph and distance to the next as the font's
+// character table gives them (the usual caption: no kerning or ligature applied). Ours 0:
+// a caption left to drawText. Used: the number of the last drawing that drew it.
+struct RTextHead {
+    std::uint32_t Font;
+    std::uint32_t Used;
+    std::uint16_t Length, Count;
+    std::uint8_t Ours, Narrow, Simple, Runs;
+    std::uint32_t CharWords() const { return ::Words(std::size_t(Length) * (Narrow ? 1 : 2)); }
+    const std::uint32_t* Chars() const { return reinterpret_cast<const std::uint32_t*>(this + 1); }
+    const std::uint16_t* Glyphs() const { return reinterpret_cast<const std::uint16_t*>(Chars() + CharWords()); }
+    const std::int32_t* X() const
+    {
+        return reinterpret_cast<const std::int32_t*>(Chars() + CharWords() + ::Words(std::size_t(Count) * 2));
+    }
+    const std::int32_t* RunTable() const { return X() + Count; }
+    std::uint32_t Words() const
+    {
+        return 4 + CharWords() +
+               (Simple ? 0 : ::Words(std::size_t(Count) * 2) + Count + 2 * std::uint32_t(Runs));
     }
 };
+static_assert(sizeof(RTextHead) == 16);
 
-// One glyph's pixels: Width x Height from (Left, Top) about its placed position, rows of
-// (Width + 7) / 8 bytes, the leftmost pixel in the high bit. Large: Qt draws it otherwise.
-struct RGlyph {
-    std::int16_t Left = 0, Top = 0;
-    std::uint16_t Width = 0, Height = 0;
-    bool Large = false;
-    std::vector<std::uint8_t> Bits;
-};
-
-struct RTextKey {
-    std::uint32_t Font;
-    QString Text;
-    bool operator==(const RTextKey&) const = default;
+// A font's character as simple texts take it: its glyph and the distance to the next
+// glyph (Known once a text has shown it).
+struct RCharEntry {
+    std::uint16_t Glyph;
+    bool Known;
+    std::int32_t Advance;
 };
 
-struct RTextKeyHash {
-    std::size_t operator()(const RTextKey& k) const noexcept { return qHash(k.Text, k.Font); }
+// A character in a byte when the text is ASCII and basic Cyrillic: -1 otherwise.
+int NarrowChar(char16_t c)
+{
+    if (c < 0x80)
+        return c;
+    if (c >= 0x400 && c < 0x480)
+        return 0x80 + (c - 0x400);
+    return -1;
+}
+
+bool SameChars(const RTextHead& h, const QString& text)
+{
+    if (h.Length != text.size())
+        return false;
+    if (h.Narrow) {
+        const auto* c = reinterpret_cast<const std::uint8_t*>(h.Chars());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (NarrowChar(text[i].unicode()) != c[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(h.Chars(), text.utf16(), std::size_t(text.size()) * 2) == 0;
+}
+
+QString TextOf(const RTextHead& h)
+{
+    if (!h.Narrow)
+        return QString(reinterpret_cast<const QChar*>(h.Chars()), h.Length);
+    QString text(h.Length, Qt::Uninitialized);
+    const auto* c = reinterpret_cast<const std::uint8_t*>(h.Chars());
+    for (int i = 0; i < h.Length; ++i)
+        text[i] = QChar(c[i] < 0x80 ? char16_t(c[i]) : char16_t(0x400 + c[i] - 0x80));
+    return text;
+}
+
+std::uint32_t TextHash(std::uint32_t font, const QString& text) { return Mix32(qHash(text, font) ^ font); }
+
+// Masks by turn and glyph: a slot of 64 bits holds the key whole (the turn's number + 1 in
+// 24 bits, the glyph in 16) and the mask's record in 24 bits, or Blank or Large.
+class TGlyphIndex {
+public:
+    static constexpr std::uint32_t MaxTurns = (1u << 24) - 2;
+    static constexpr std::uint32_t MaxRef = (1u << 24) - 3;
+    static constexpr std::uint32_t Blank = (1u << 24) - 1;
+    static constexpr std::uint32_t Large = (1u << 24) - 2;
+
+    // The record, Blank or Large of the glyph; NoRecord when absent.
+    std::uint32_t Find(std::uint32_t turn, std::uint16_t glyph) const
+    {
+        if (Slots.empty())
+            return NoRecord;
+        const std::uint64_t key = Key(turn, glyph);
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = Home(key) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t s = Slots[i];
+            if (s == 0)
+                return NoRecord;
+            if ((s >> 24) == key)
+                return std::uint32_t(s & 0xffffff);
+        }
+    }
+    // A glyph not in the table yet; ref at most MaxRef, or Blank or Large.
+    void Insert(std::uint32_t turn, std::uint16_t glyph, std::uint32_t ref)
+    {
+        if ((Count + 1) * 5 > Slots.size() * 4)
+            Grow();
+        Place((Key(turn, glyph) << 24) | ref);
+        ++Count;
+    }
+    static std::uint32_t TurnOf(std::uint64_t slot) { return std::uint32_t(slot >> 40) - 1; }
+    static std::uint16_t GlyphOf(std::uint64_t slot) { return std::uint16_t(slot >> 24); }
+    static std::uint32_t RefOf(std::uint64_t slot) { return std::uint32_t(slot & 0xffffff); }
+    std::size_t Size() const { return Count; }
+    std::size_t Bytes() const { return Slots.capacity() * sizeof(std::uint64_t); }
+    const std::vector<std::uint64_t>& All() const { return Slots; }   // 0: an empty slot
+    void Clear()
+    {
+        std::vector<std::uint64_t>().swap(Slots);
+        Count = 0;
+    }
+
+private:
+    static std::uint64_t Key(std::uint32_t turn, std::uint16_t glyph) { return (std::uint64_t(turn + 1) << 16) | glyph; }
+    static std::size_t Home(std::uint64_t key) { return Mix32(key); }
+    void Place(std::uint64_t slot)
+    {
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = Home(slot >> 24) & mask;
+        while (Slots[i] != 0)
+            i = (i + 1) & mask;
+        Slots[i] = slot;
+    }
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, Slots.size() * 2), 0);
+        old.swap(Slots);
+        for (const std::uint64_t s : old)
+            if (s != 0)
+                Place(s);
+    }
+
+    std::vector<std::uint64_t> Slots;   // a power of two long, or empty
+    std::size_t Count = 0;
 };
 
-// A caption shaped as drawText shapes it: its glyphs with their positions along the
-// baseline, in 1/64 pixels of the fine font, each with the start of its run. Ours false:
-// a caption the cache leaves to drawText.
-struct RShapedGlyph {
-    std::uint32_t Glyph;
-    std::int32_t X;
-    std::int32_t Origin;
-};
-struct RShaped {
-    bool Ours = false;
-    std::vector<RShapedGlyph> Glyphs;
-};
+// ---- shaping and rasterising ---------------------------------------------------------
 
 std::int32_t Fixed64(qreal v) { return std::int32_t(std::lround(v * 64)); }
 
-RShaped Shape(const QString& text, const QFont& font)
+// A caption shaped as drawText shapes it: its glyphs with their positions along the
+// baseline, each with the start of its run. Ours false: a caption the cache leaves to
+// drawText.
+struct RShaped {
+    bool Ours = false;
+    std::vector<std::uint16_t> Glyphs;
+    std::vector<std::int32_t> X;                               // from the run's start
+    std::vector<std::pair<std::uint32_t, std::int32_t>> Runs;   // first glyph, start
+};
+
+RShaped Shape(const QString& text, const QFont& font, const QRawFont& own)
 {
     RShaped shaped;
     for (const QChar c : text)
@@ -98,7 +346,6 @@ RShaped Shape(const QString& text, const QFont& font)
     layout.endLayout();
     if (!line.isValid())
         return shaped;
-    const QRawFont own = QRawFont::fromFont(font);
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -109,12 +356,16 @@ RShaped Shape(const QString& text, const QFont& font)
             return RShaped();
         const qreal baseline = positions.front().y();
         const std::int32_t origin = Fixed64(positions.front().x());
+        shaped.Runs.emplace_back(std::uint32_t(shaped.Glyphs.size()), origin);
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            if (positions[i].y() != baseline)
+            if (positions[i].y() != baseline || glyphs[i] > 0xffff)
                 return RShaped();
-            shaped.Glyphs.push_back({glyphs[i], Fixed64(positions[i].x()), origin});
+            shaped.Glyphs.push_back(std::uint16_t(glyphs[i]));
+            shaped.X.push_back(Fixed64(positions[i].x()) - origin);
         }
     }
+    if (shaped.Glyphs.size() > 0xffff || shaped.Runs.size() > 0xff)
+        return RShaped();
     shaped.Ours = true;
     return shaped;
 }
@@ -133,44 +384,21 @@ QImage& Scratch()
 {
     thread_local QImage scratch;
     if (scratch.isNull()) {
-        scratch = QImage(ScratchSize, ScratchSize, QImage::Format_RGB32);
+        scratch = QImage(ScratchWidth, ScratchHeight, QImage::Format_RGB32);
         scratch.fill(Qt::white);
     }
     return scratch;
 }
 
-// Glyph g of raw rasterised by Qt under the caption's turn and scale, its mask taken about
-// the pixel Qt places it at.
-RGlyph Rasterise(const QRawFont& raw, const QFont& font, std::uint32_t g, const TGlyphCache::RCaption& c)
+// Glyph records made by one rasterisation, in one buffer, before they enter the cache.
+struct RMade {
+    std::vector<std::uint32_t> Words;
+    std::vector<std::uint32_t> At;   // each glyph's record in Words, in the order asked
+};
+
+void Extract(const QImage& scratch, const QRect& box, const QPoint& origin, std::uint16_t glyph, RMade& made,
+             bool& dirty)
 {
-    RGlyph glyph;
-    // A quarter pixel down: the row Qt rounds to is the scratch origin's, whichever way it
-    // rounds a half.
-    const QTransform t = CaptionTransform(ScratchOrigin, ScratchOrigin + 0.25, c);
-    const QRectF outline = raw.boundingRect(g);
-    const QRect box = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy())
-                          .mapRect(outline)
-                          .toAlignedRect()
-                          .adjusted(-3, -3, 3, 3);
-    const QRect scratchRect(0, 0, ScratchSize, ScratchSize);
-    if (!scratchRect.contains(box)) {
-        glyph.Large = true;
-        return glyph;
-    }
-    QImage& scratch = Scratch();
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.setTransform(t);
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes({g});
-        run.setPositions({QPointF(0, 0)});
-        p.drawGlyphRun(QPointF(0, 0), run);
-    }
     int left = box.right() + 1, right = box.left() - 1, top = box.bottom() + 1, bottom = box.top() - 1;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
@@ -185,31 +413,120 @@ RGlyph Rasterise(const QRawFont& raw, const QFont& font, std::uint32_t g, const 
     // Any set pixel on the box's border: the outline box did not hold the glyph.
     const bool spilled = right >= left && (left == box.left() || right == box.right() || top == box.top() ||
                                            bottom == box.bottom());
+    RMadeHead head{};
+    head.Glyph = glyph;
     if (right >= left && !spilled) {
-        glyph.Left = std::int16_t(left - ScratchOrigin);
-        glyph.Top = std::int16_t(top - ScratchOrigin);
-        glyph.Width = std::uint16_t(right - left + 1);
-        glyph.Height = std::uint16_t(bottom - top + 1);
-        const int stride = (glyph.Width + 7) / 8;
-        glyph.Bits.assign(std::size_t(stride) * glyph.Height, 0);
-        for (int y = top; y <= bottom; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            std::uint8_t* bits = glyph.Bits.data() + std::size_t(y - top) * stride;
-            for (int x = left; x <= right; ++x)
-                if (row[x] != 0xffffffffu)
-                    bits[(x - left) >> 3] |= std::uint8_t(0x80 >> ((x - left) & 7));
+        const int l = left - origin.x(), t = top - origin.y(), w = right - left + 1, h = bottom - top + 1;
+        if (l < -128 || l > 127 || t < -128 || t > 127 || w > 255 || h > 255) {
+            head.Large = 1;
+        } else {
+            head.Mask = {std::int8_t(l), std::int8_t(t), std::uint8_t(w), std::uint8_t(h)};
         }
     }
-    glyph.Large = spilled;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(scratch.scanLine(y)) + box.left(), box.width(), 0xffffffffu);
-    return glyph;
+    if (spilled) {
+        head.Large = 1;
+        dirty = true;   // pixels may lie beyond the box too
+    }
+    made.At.push_back(std::uint32_t(made.Words.size()));
+    const std::size_t at = made.Words.size();
+    made.Words.resize(at + head.Words(), 0);
+    std::memcpy(&made.Words[at], &head, sizeof(head));
+    if (head.Mask.Width > 0) {
+        auto* bits = reinterpret_cast<std::uint8_t*>(&made.Words[at + 2]);
+        const int stride = (head.Mask.Width + 7) / 8;
+        for (int y = top; y <= bottom; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            std::uint8_t* out = bits + std::size_t(y - top) * stride;
+            for (int x = left; x <= right; ++x)
+                if (row[x] != 0xffffffffu)
+                    out[(x - left) >> 3] |= std::uint8_t(0x80 >> ((x - left) & 7));
+        }
+    }
 }
 
-std::size_t GlyphBytes(const RGlyph& g) { return 64 + g.Bits.capacity(); }
-std::size_t TextBytes(const RTextKey& k, const RShaped& s)
+// The glyphs of raw rasterised by Qt under the caption's turn and scale, side by side in
+// one glyph run (as many runs as the scratch needs), each mask taken about the pixel Qt
+// places its glyph at.
+void Rasterise(const QRawFont& raw, const std::vector<std::uint16_t>& glyphs, const TGlyphCache::RCaption& c,
+               RMade& made)
 {
-    return 96 + std::size_t(k.Text.capacity()) * 2 + s.Glyphs.capacity() * sizeof(RShapedGlyph);
+    made.Words.clear();
+    made.At.clear();
+    QImage& scratch = Scratch();
+    // Glyph positions are given before the transform: each is the point the transform
+    // maps to the glyph's pixel, with the column 1/128 pixel in and the row a quarter
+    // pixel down, so Qt's truncation and rounding land on that pixel whichever way the
+    // arithmetic errs.
+    const QTransform t = CaptionTransform(GlyphMargin, GlyphMargin, c);
+    const QTransform back = t.inverted();
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    struct RCell {
+        std::size_t Index;
+        QRect Box;
+        QPoint Origin;
+    };
+    std::vector<RCell> cells;
+    std::size_t next = 0;
+    while (next < glyphs.size()) {
+        // Lay out cells in rows until the scratch is full.
+        cells.clear();
+        int x = 0, y = 0, rowHeight = 0;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (; next < glyphs.size(); ++next) {
+            const QRect box = linear.mapRect(raw.boundingRect(glyphs[next]))
+                                  .translated(0, 0.25)
+                                  .toAlignedRect()
+                                  .adjusted(-GlyphMargin, -GlyphMargin, GlyphMargin, GlyphMargin);
+            if (box.width() > ScratchWidth || box.height() > ScratchHeight) {
+                cells.push_back({next, QRect(), QPoint()});   // too large for the cache
+                continue;
+            }
+            if (x + box.width() > ScratchWidth) {
+                x = 0;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (y + box.height() > ScratchHeight)
+                break;
+            const QPoint origin(x - box.left(), y - box.top());
+            cells.push_back({next, box.translated(origin), origin});
+            indexes.push_back(glyphs[next]);
+            positions.push_back(back.map(QPointF(origin.x() + 1.0 / 128, origin.y() + 0.25)));
+            x += box.width();
+            rowHeight = std::max(rowHeight, box.height());
+        }
+        if (!indexes.isEmpty()) {
+            QPainter p(&scratch);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setPen(Qt::black);
+            p.setTransform(t);
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
+        bool dirty = false;
+        for (const RCell& cell : cells) {
+            if (cell.Box.isNull()) {
+                RMadeHead head{};
+                head.Glyph = glyphs[cell.Index];
+                head.Large = 1;
+                made.At.push_back(std::uint32_t(made.Words.size()));
+                made.Words.resize(made.Words.size() + head.Words(), 0);
+                std::memcpy(&made.Words[made.At.back()], &head, sizeof(head));
+                continue;
+            }
+            Extract(scratch, cell.Box, cell.Origin, glyphs[cell.Index], made, dirty);
+            for (int yy = cell.Box.top(); yy <= cell.Box.bottom(); ++yy)
+                std::fill_n(reinterpret_cast<QRgb*>(scratch.scanLine(yy)) + cell.Box.left(), cell.Box.width(),
+                            0xffffffffu);
+        }
+        if (dirty)
+            scratch.fill(Qt::white);
+    }
 }
 
 }  // namespace
@@ -221,14 +538,328 @@ QString LogFontKey(const TLogFont& lf)
            QString::number(lf.Underline) + QString::number(lf.StrikeOut);
 }
 
+// Texts and glyphs under one lock. Lookups take it shared, additions alone; records never
+// move while a drawing may hold them (only Trim and Clear, between drawings, do that).
+// The last-used numbers are written under the shared lock, atomically.
 struct TGlyphCache::TData {
     mutable std::shared_mutex Mutex;
     QHash<QString, std::uint32_t> FontIds;
-    std::unordered_map<RGlyphKey, RGlyph, RGlyphKeyHash> Glyphs;
-    std::unordered_map<RTextKey, RShaped, RTextKeyHash> Texts;
-    std::size_t Bytes = 0;
+    TSlabs Slabs;
+    TIndex TextIndex;
+    TGlyphIndex GlyphIndex;
+    // The simple texts' characters by font and character (a font's number stands for the
+    // turn there), as numbers in Chars.
+    TGlyphIndex CharIndex;
+    std::vector<RCharEntry> Chars;
+    // A turn: one font at one escapement, numbered for the glyphs' keys.
+    std::unordered_map<std::uint64_t, std::uint32_t> TurnIds;
+    std::vector<std::uint64_t> TurnKeys;
+    std::vector<std::uint32_t> TurnUsed;
+    std::uint32_t Drawing = 1;   // the number of the drawing under way
     std::size_t Bound = DefaultBound;
+
+    static std::uint64_t TurnKey(std::uint32_t font, std::int32_t escapement)
+    {
+        return (std::uint64_t(font) << 32) | std::uint32_t(escapement);
+    }
+
+    const RTextHead* Text(std::uint32_t ref) const { return reinterpret_cast<const RTextHead*>(Slabs.At(ref)); }
+    const RMask* Mask(std::uint32_t ref) const
+    {
+        if (ref == TGlyphIndex::Blank)
+            return &BlankMask;
+        if (ref == TGlyphIndex::Large)
+            return &LargeMask;
+        return reinterpret_cast<const RMask*>(Slabs.At(ref));
+    }
+
+    const RTextHead* FindText(std::uint32_t hash, std::uint32_t font, const QString& text) const
+    {
+        const std::uint32_t ref = TextIndex.Find(hash, [&](std::uint32_t r) {
+            const RTextHead* h = Text(r);
+            return h->Font == font && SameChars(*h, text);
+        });
+        return ref == NoRecord ? nullptr : Text(ref);
+    }
+
+    std::uint32_t FindTurn(std::uint64_t key) const
+    {
+        const auto found = TurnIds.find(key);
+        return found == TurnIds.end() ? NoRecord : found->second;
+    }
+
+    const RMask* FindGlyph(std::uint32_t turn, std::uint16_t glyph) const
+    {
+        const std::uint32_t ref = GlyphIndex.Find(turn, glyph);
+        return ref == NoRecord ? nullptr : Mask(ref);
+    }
+
+    void Stamp(std::uint32_t& used) const
+    {
+        std::atomic_ref<std::uint32_t> stamp(used);
+        if (stamp.load(std::memory_order_relaxed) != Drawing)
+            stamp.store(Drawing, std::memory_order_relaxed);
+    }
+
+    // Under the lock held alone: whether the shaped text is simple in font, its
+    // characters' entries made or completed on the way (an entry, once set, never changes).
+    bool Simple(std::uint32_t font, const QString& text, const RShaped& shaped)
+    {
+        if (!shaped.Ours || font >= TGlyphIndex::MaxTurns || shaped.Runs.size() != 1 || shaped.Runs[0].second != 0 ||
+            shaped.Runs[0].first != 0 || shaped.Glyphs.size() != std::size_t(text.size()))
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const std::uint16_t c = text[i].unicode();
+            const bool last = i + 1 == text.size();
+            const std::int32_t advance = last ? 0 : shaped.X[i + 1] - shaped.X[i];
+            if (shaped.X[i] != (i == 0 ? 0 : shaped.X[i - 1] + Chars[CharIndex.Find(font, text[i - 1].unicode())].Advance))
+                return false;
+            std::uint32_t at = CharIndex.Find(font, c);
+            if (at == NoRecord) {
+                if (Chars.size() >= TGlyphIndex::MaxRef)
+                    return false;
+                at = std::uint32_t(Chars.size());
+                Chars.push_back({shaped.Glyphs[i], !last, advance});
+                CharIndex.Insert(font, c, at);
+            }
+            RCharEntry& e = Chars[at];
+            if (e.Glyph != shaped.Glyphs[i])
+                return false;
+            if (!last && !e.Known) {
+                e.Known = true;
+                e.Advance = advance;
+            }
+            if (!last && e.Advance != advance)
+                return false;
+        }
+        return true;
+    }
+
+    // Under the lock held alone.
+    const RTextHead* AddText(std::uint32_t hash, std::uint32_t font, const QString& text, const RShaped& shaped)
+    {
+        bool narrow = true;
+        for (const QChar c : text)
+            narrow = narrow && NarrowChar(c.unicode()) >= 0;
+        RTextHead head{};
+        head.Font = font;
+        head.Used = Drawing;
+        head.Length = std::uint16_t(text.size());
+        head.Ours = shaped.Ours ? 1 : 0;
+        head.Narrow = narrow ? 1 : 0;
+        head.Simple = Simple(font, text, shaped) ? 1 : 0;
+        head.Count = std::uint16_t(shaped.Glyphs.size());
+        head.Runs = std::uint8_t(shaped.Runs.size());
+        std::uint32_t ref = 0;
+        std::uint32_t* at = Slabs.Take(head.Words(), ref);
+        if (!at)
+            return nullptr;
+        std::memset(at, 0, std::size_t(head.Words()) * 4);
+        std::memcpy(at, &head, sizeof(head));
+        auto* h = reinterpret_cast<RTextHead*>(at);
+        if (narrow) {
+            auto* c = reinterpret_cast<std::uint8_t*>(at + 4);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                c[i] = std::uint8_t(NarrowChar(text[i].unicode()));
+        } else {
+            std::memcpy(at + 4, text.utf16(), std::size_t(text.size()) * 2);
+        }
+        if (!head.Simple) {
+            std::memcpy(const_cast<std::uint16_t*>(h->Glyphs()), shaped.Glyphs.data(), shaped.Glyphs.size() * 2);
+            std::memcpy(const_cast<std::int32_t*>(h->X()), shaped.X.data(), shaped.X.size() * 4);
+            auto* runs = const_cast<std::int32_t*>(h->RunTable());
+            for (std::size_t i = 0; i < shaped.Runs.size(); ++i) {
+                runs[2 * i] = std::int32_t(shaped.Runs[i].first);
+                runs[2 * i + 1] = shaped.Runs[i].second;
+            }
+        }
+        TextIndex.Insert(hash, ref);
+        return h;
+    }
+
+    // Under the lock: the glyphs, positions and runs of an Ours text into run.
+    void Expand(const RTextHead& h, RShaped& run) const
+    {
+        run.Glyphs.resize(h.Count);
+        run.X.resize(h.Count);
+        run.Runs.clear();
+        if (!h.Simple) {
+            std::copy_n(h.Glyphs(), h.Count, run.Glyphs.begin());
+            std::copy_n(h.X(), h.Count, run.X.begin());
+            for (std::uint32_t r = 0; r < h.Runs; ++r)
+                run.Runs.emplace_back(std::uint32_t(h.RunTable()[2 * r]), h.RunTable()[2 * r + 1]);
+            return;
+        }
+        run.Runs.emplace_back(0, 0);
+        const auto* narrow = reinterpret_cast<const std::uint8_t*>(h.Chars());
+        const auto* wide = reinterpret_cast<const char16_t*>(h.Chars());
+        std::int32_t x = 0;
+        for (std::uint32_t i = 0; i < h.Count; ++i) {
+            const char16_t c = h.Narrow ? (narrow[i] < 0x80 ? char16_t(narrow[i]) : char16_t(0x400 + narrow[i] - 0x80))
+                                        : wide[i];
+            const RCharEntry& e = Chars[CharIndex.Find(h.Font, c)];
+            run.Glyphs[i] = e.Glyph;
+            run.X[i] = x;
+            x += e.Advance;
+        }
+    }
+
+    // Under the lock held alone: the turn's number, made if new (NoRecord when no more
+    // can be numbered).
+    std::uint32_t AddTurn(std::uint64_t key)
+    {
+        const std::uint32_t found = FindTurn(key);
+        if (found != NoRecord)
+            return found;
+        if (TurnKeys.size() >= TGlyphIndex::MaxTurns)
+            return NoRecord;
+        const auto id = std::uint32_t(TurnKeys.size());
+        TurnKeys.push_back(key);
+        TurnUsed.push_back(Drawing);
+        TurnIds.emplace(key, id);
+        return id;
+    }
+
+    // Under the lock held alone: a glyph made by Rasterise, for turn; nullptr when the
+    // slabs are too full to number its record.
+    const RMask* AddGlyph(std::uint32_t turn, const std::uint32_t* made)
+    {
+        RMadeHead head;
+        std::memcpy(&head, made, sizeof(head));
+        std::uint32_t ref = head.Large ? TGlyphIndex::Large : TGlyphIndex::Blank;
+        if (!head.Large && head.Mask.Width > 0) {
+            std::uint32_t* at = Slabs.Take(head.Mask.Words(), ref);
+            if (!at || ref > TGlyphIndex::MaxRef)
+                return nullptr;
+            std::memcpy(at, made + 1, std::size_t(head.Mask.Words()) * 4);
+        }
+        GlyphIndex.Insert(turn, head.Glyph, ref);
+        return Mask(ref);
+    }
+
+    std::size_t Bytes() const
+    {
+        return Slabs.Bytes() + TextIndex.Bytes() + GlyphIndex.Bytes() + CharIndex.Bytes() +
+               Chars.capacity() * sizeof(RCharEntry) +
+               TurnIds.size() * (sizeof(std::uint64_t) + sizeof(std::uint32_t) + 2 * sizeof(void*)) +
+               TurnIds.bucket_count() * sizeof(void*) + TurnKeys.capacity() * sizeof(std::uint64_t) +
+               TurnUsed.capacity() * sizeof(std::uint32_t);
+    }
+
+    void ClearAll()
+    {
+        TSlabs none;
+        Slabs.Swap(none);
+        TextIndex.Clear();
+        GlyphIndex.Clear();
+        CharIndex.Clear();
+        std::vector<RCharEntry>().swap(Chars);
+        std::unordered_map<std::uint64_t, std::uint32_t>().swap(TurnIds);
+        std::vector<std::uint64_t>().swap(TurnKeys);
+        std::vector<std::uint32_t>().swap(TurnUsed);
+    }
+
+    void Keep(std::uint32_t lastDrawing, std::size_t target);
 };
+
+// Keeps what the last drawing used, then the most recently used texts and turns while the
+// cache stays within target, copied into fresh slabs; the rest goes.
+void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
+{
+    struct RItem {
+        std::uint32_t Used;
+        bool Turn;
+        std::uint32_t Id;      // a turn's number, a text's record
+        std::size_t Bytes;
+    };
+    std::vector<RItem> items;
+    std::vector<std::size_t> turnBytes(TurnKeys.size(), 0);
+    for (const std::uint64_t s : GlyphIndex.All())
+        if (s != 0)
+            turnBytes[TGlyphIndex::TurnOf(s)] += 14 + (TGlyphIndex::RefOf(s) <= TGlyphIndex::MaxRef
+                                                           ? Mask(TGlyphIndex::RefOf(s))->Words() * 4
+                                                           : 0);
+    for (std::uint32_t t = 0; t < TurnKeys.size(); ++t)
+        items.push_back({TurnUsed[t], true, t, turnBytes[t] + 48});
+    for (const TIndex::RSlot& s : TextIndex.All())
+        if (s.Ref != NoRecord) {
+            const RTextHead* h = Text(s.Ref);
+            items.push_back({h->Used, false, s.Ref, h->Words() * 4 + 10});
+        }
+    std::stable_sort(items.begin(), items.end(), [](const RItem& a, const RItem& b) { return a.Used > b.Used; });
+    std::vector<char> keepTurn(TurnKeys.size(), 0);
+    std::vector<std::uint32_t> keptTexts;
+    std::size_t total = 0, all = 0;
+    for (const RItem& item : items)
+        all += item.Bytes;
+    for (const RItem& item : items) {
+        if (item.Used != lastDrawing && total + item.Bytes > target)
+            break;
+        total += item.Bytes;
+        if (item.Turn)
+            keepTurn[item.Id] = 1;
+        else
+            keptTexts.push_back(item.Id);
+    }
+    // Little to let go (the last drawing alone fills the bound): not worth the copying,
+    // which would come again at every drawing.
+    if (total > all / 8 * 7)
+        return;
+    // Copied into fresh storage, the turns numbered anew.
+    TSlabs slabs;
+    TIndex texts;
+    TGlyphIndex glyphs;
+    TGlyphIndex charIndex;
+    std::vector<RCharEntry> chars;
+    for (const std::uint32_t ref : keptTexts) {
+        const RTextHead* h = Text(ref);
+        std::uint32_t to = 0;
+        std::uint32_t* at = slabs.Take(h->Words(), to);
+        std::memcpy(at, h, std::size_t(h->Words()) * 4);
+        const QString text = TextOf(*h);
+        texts.Insert(TextHash(h->Font, text), to);
+        // A simple text's characters go with it.
+        if (h->Simple)
+            for (const QChar c : text)
+                if (charIndex.Find(h->Font, c.unicode()) == NoRecord) {
+                    charIndex.Insert(h->Font, c.unicode(), std::uint32_t(chars.size()));
+                    chars.push_back(Chars[CharIndex.Find(h->Font, c.unicode())]);
+                }
+    }
+    std::swap(CharIndex, charIndex);
+    Chars.swap(chars);
+    std::vector<std::uint32_t> renumber(TurnKeys.size(), NoRecord);
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> used;
+    std::unordered_map<std::uint64_t, std::uint32_t> ids;
+    for (std::uint32_t t = 0; t < TurnKeys.size(); ++t)
+        if (keepTurn[t]) {
+            renumber[t] = std::uint32_t(keys.size());
+            ids.emplace(TurnKeys[t], renumber[t]);
+            keys.push_back(TurnKeys[t]);
+            used.push_back(TurnUsed[t]);
+        }
+    // A mask whose new record could not be numbered goes (it is rasterised again).
+    for (const std::uint64_t s : GlyphIndex.All()) {
+        if (s == 0 || renumber[TGlyphIndex::TurnOf(s)] == NoRecord)
+            continue;
+        std::uint32_t ref = TGlyphIndex::RefOf(s);
+        if (ref <= TGlyphIndex::MaxRef) {
+            const RMask* m = Mask(ref);
+            std::uint32_t* at = slabs.Take(m->Words(), ref);
+            if (!at || ref > TGlyphIndex::MaxRef)
+                continue;
+            std::memcpy(at, m, std::size_t(m->Words()) * 4);
+        }
+        glyphs.Insert(renumber[TGlyphIndex::TurnOf(s)], TGlyphIndex::GlyphOf(s), ref);
+    }
+    Slabs.Swap(slabs);
+    std::swap(TextIndex, texts);
+    std::swap(GlyphIndex, glyphs);
+    TurnIds.swap(ids);
+    TurnKeys.swap(keys);
+    TurnUsed.swap(used);
+}
 
 TGlyphCache::TGlyphCache() : D(std::make_unique<TData>()) {}
 TGlyphCache::~TGlyphCache() = default;
@@ -258,80 +889,104 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
         return false;
     if (font.pixelSize() <= 0 || font.pixelSize() / caption.Scale >= MaxCachedGlyphPixels)
         return false;
+    const QString& text = *caption.Text;
+    if (text.size() > MaxCachedTextLength)
+        return false;
     const QRect area = clip & QRect(0, 0, width, height);
-    // The shaped caption, shaped here on a miss. An entry's address holds until Clear,
-    // which no drawing overlaps.
-    const RShaped* shaped = nullptr;
+    const std::uint32_t textHash = TextHash(fontId, text);
+    const std::uint64_t turnKey = TData::TurnKey(fontId, caption.Escapement);
+    // The caption's glyphs; those missing rasterised here, all in one go, and added under
+    // one lock.
+    thread_local std::vector<const RMask*> glyphs;
+    thread_local std::vector<std::uint16_t> missing;
+    thread_local RMade made;
+    thread_local RShaped run;
+    const RTextHead* shaped = nullptr;
+    std::uint32_t turn = NoRecord;
+    // The raw font, asked of Qt once a caption at most: a new text is mostly one with new
+    // glyphs too.
+    QRawFont raw;
+    const auto rawFont = [&]() -> const QRawFont& {
+        if (!raw.isValid())
+            raw = QRawFont::fromFont(font);
+        return raw;
+    };
+    const auto findGlyphs = [&] {
+        D->Expand(*shaped, run);
+        glyphs.assign(shaped->Count, nullptr);
+        missing.clear();
+        turn = D->FindTurn(turnKey);
+        if (turn != NoRecord)
+            D->Stamp(D->TurnUsed[turn]);
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const std::uint16_t g = run.Glyphs[i];
+            if (turn != NoRecord)
+                glyphs[i] = D->FindGlyph(turn, g);
+            if (!glyphs[i] && std::find(missing.begin(), missing.end(), g) == missing.end())
+                missing.push_back(g);
+        }
+    };
     {
         std::shared_lock lock(D->Mutex);
-        const auto found = D->Texts.find(RTextKey{fontId, *caption.Text});
-        if (found != D->Texts.end())
-            shaped = &found->second;
+        shaped = D->FindText(textHash, fontId, text);
+        if (shaped) {
+            D->Stamp(const_cast<RTextHead*>(shaped)->Used);
+            if (shaped->Ours)
+                findGlyphs();
+        }
     }
     if (!shaped) {
-        RShaped made = Shape(*caption.Text, font);
-        RTextKey key{fontId, *caption.Text};
-        const std::size_t bytes = TextBytes(key, made);
+        const RShaped made = Shape(text, font, rawFont());
         std::unique_lock lock(D->Mutex);
-        const auto [at, added] = D->Texts.emplace(std::move(key), std::move(made));
-        if (added)
-            D->Bytes += bytes;
-        shaped = &at->second;
+        shaped = D->FindText(textHash, fontId, text);
+        if (!shaped)
+            shaped = D->AddText(textHash, fontId, text, made);
+        if (!shaped)
+            return false;
+        if (shaped->Ours)
+            findGlyphs();
     }
     if (!shaped->Ours)
         return false;
-    // The glyphs, rasterised here where missing.
-    thread_local std::vector<const RGlyph*> glyphs;
-    glyphs.assign(shaped->Glyphs.size(), nullptr);
-    bool missing = false;
-    {
-        std::shared_lock lock(D->Mutex);
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const auto found = D->Glyphs.find(RGlyphKey{fontId, caption.Escapement, shaped->Glyphs[i].Glyph});
-            if (found != D->Glyphs.end())
-                glyphs[i] = &found->second;
-            else
-                missing = true;
+    if (!missing.empty()) {
+        Rasterise(rawFont(), missing, caption, made);
+        std::unique_lock lock(D->Mutex);
+        turn = D->AddTurn(turnKey);
+        if (turn == NoRecord)
+            return false;
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            const RMask* g = D->FindGlyph(turn, missing[k]);
+            if (!g)
+                g = D->AddGlyph(turn, &made.Words[made.At[k]]);
+            if (!g)
+                return false;
+            for (std::size_t i = 0; i < glyphs.size(); ++i)
+                if (!glyphs[i] && run.Glyphs[i] == missing[k])
+                    glyphs[i] = g;
         }
     }
-    if (missing) {
-        const QRawFont raw = QRawFont::fromFont(font);
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            if (glyphs[i])
-                continue;
-            const RGlyphKey key{fontId, caption.Escapement, shaped->Glyphs[i].Glyph};
-            RGlyph made = Rasterise(raw, font, key.Glyph, caption);
-            const std::size_t bytes = GlyphBytes(made);
-            std::unique_lock lock(D->Mutex);
-            const auto [at, added] = D->Glyphs.emplace(key, std::move(made));
-            if (added)
-                D->Bytes += bytes;
-            glyphs[i] = &at->second;
-        }
-    }
-    for (const RGlyph* g : glyphs)
-        if (g->Large)
+    for (const RMask* g : glyphs)
+        if (g == &LargeMask)
             return false;
     // Each glyph at its position mapped as Qt maps it: the run's start, then the glyph's
     // distance from it along the baseline.
     const QRgb pixel = 0xff000000u | caption.Color;
-    std::int32_t origin = shaped->Glyphs.empty() ? 0 : shaped->Glyphs.front().Origin + 1;
-    QTransform run;
+    std::size_t nextRun = 0;
+    QTransform start;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const RShapedGlyph& sg = shaped->Glyphs[i];
-        if (sg.Origin != origin) {
-            origin = sg.Origin;
-            run = CaptionTransform(caption.Anchor.x(), caption.Anchor.y(), caption);
-            run.translate(origin / 64.0, caption.Ascent);
+        if (nextRun < run.Runs.size() && run.Runs[nextRun].first == i) {
+            start = CaptionTransform(caption.Anchor.x(), caption.Anchor.y(), caption);
+            start.translate(run.Runs[nextRun].second / 64.0, caption.Ascent);
+            ++nextRun;
         }
-        const QPointF at = QPointF((sg.X - sg.Origin) / 64.0, 0) * run;
+        const QPointF at = QPointF(run.X[i] / 64.0, 0) * start;
         if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::abs(at.x()) > 1e8 || std::abs(at.y()) > 1e8)
+            continue;
+        const RMask& g = *glyphs[i];
+        if (g.Width == 0)
             continue;
         const auto fx = std::int32_t(at.x() * 64);
         const auto fy = std::int32_t(at.y() * 64);
-        const RGlyph& g = *glyphs[i];
-        if (g.Width == 0)
-            continue;
         const int left = (fx >> 6) + g.Left;
         const int top = ((fy + 32) >> 6) + g.Top;
         const QRect painted = QRect(left, top, g.Width, g.Height) & area;
@@ -339,7 +994,7 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
             continue;
         const int stride = (g.Width + 7) / 8;
         for (int y = painted.top(); y <= painted.bottom(); ++y) {
-            const std::uint8_t* mask = g.Bits.data() + std::size_t(y - top) * stride;
+            const std::uint8_t* mask = g.Bits() + std::size_t(y - top) * stride;
             auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
             for (int x = painted.left(); x <= painted.right(); ++x) {
                 const int k = x - left;
@@ -354,37 +1009,34 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
 void TGlyphCache::Trim()
 {
     std::unique_lock lock(D->Mutex);
-    if (D->Bytes > D->Bound) {
-        D->Glyphs.clear();
-        D->Texts.clear();
-        D->Bytes = 0;
-    }
+    const std::uint32_t last = D->Drawing;
+    ++D->Drawing;
+    if (D->Bytes() > D->Bound)
+        D->Keep(last, D->Bound / 4 * 3);
 }
 
 void TGlyphCache::Clear()
 {
     std::unique_lock lock(D->Mutex);
-    D->Glyphs.clear();
-    D->Texts.clear();
-    D->Bytes = 0;
+    D->ClearAll();
 }
 
 std::size_t TGlyphCache::Bytes() const
 {
     std::shared_lock lock(D->Mutex);
-    return D->Bytes;
+    return D->Bytes();
 }
 
 std::size_t TGlyphCache::Glyphs() const
 {
     std::shared_lock lock(D->Mutex);
-    return D->Glyphs.size();
+    return D->GlyphIndex.Size();
 }
 
 std::size_t TGlyphCache::Texts() const
 {
     std::shared_lock lock(D->Mutex);
-    return D->Texts.size();
+    return D->TextIndex.Size();
 }
 
 void TGlyphCache::SetBound(std::size_t bytes)
@@ -392,7 +1044,6 @@ void TGlyphCache::SetBound(std::size_t bytes)
     std::unique_lock lock(D->Mutex);
     D->Bound = bytes == 0 ? DefaultBound : bytes;
 }
-
 void TGlyphCache::ResetSelfTest(bool failSelfTest)
 {
     FailSelfTest = failSelfTest;

@@ -5,8 +5,11 @@
 // pixel); and for each font and text, its shaped glyph run. Qt keeps glyphs for only a
 // few turns of a font, and a plan's captions come in thousands of turns, so Qt would load
 // every glyph of every caption again at every drawing.
+// Masks are packed a bit a pixel in slabs; a caption shaped as its characters' plain
+// glyphs keeps its characters only. Its memory is bounded between drawings (Trim).
 // Who may touch it: any drawing thread. Entries are added under a lock and never change;
-// they go only between drawings (Trim), from the thread that starts the drawing. Fonts
+// they go or move only between drawings (Trim, Clear), from the thread that starts the
+// drawing. Fonts
 // never cross threads: each caller hands in its own QFont, and a glyph is rasterised
 // with the caller's font.
 #pragma once
@@ -63,10 +66,13 @@ public:
     bool Draw(uchar* bits, int width, int height, qsizetype bytesPerLine, const QRect& clip, const QFont& font,
               std::uint32_t fontId, const RCaption& caption);
 
-    // Between drawings: everything goes when the cache holds more than its bound.
+    // Between drawings, before the next one: once the cache holds more than its bound,
+    // the texts and glyphs the last drawing did not use go, least recently used first,
+    // until it holds three quarters of the bound; what the last drawing used stays.
     void Trim();
     void Clear();
-    // What the kept glyphs and shaped texts take, in bytes (an estimate of the heap).
+    // What the kept glyphs and shaped texts take, in bytes (the slabs whole and the
+    // tables).
     std::size_t Bytes() const;
     std::size_t Glyphs() const;
     std::size_t Texts() const;
