@@ -108,6 +108,9 @@ TEST(SignForward, ThousandthsCutTowardZeroAsTheConversionCuts)
         values.push_back(Extended(unit(random)) * 1e12L);
     }
     for (const Extended v : values) {
+        // Thousandths beyond a long long have no whole value to compare with.
+        if (!(std::fabs(v * 1000) < 9.0e18L))
+            continue;
         const long long expected = static_cast<long long>(v * 1000);
         if (SignThousandths(v) != expected)
             ADD_FAILURE() << double(v);

@@ -665,8 +665,10 @@ struct TGlyphCache::TData {
             std::memcpy(at + 4, text.utf16(), std::size_t(text.size()) * 2);
         }
         if (!head.Simple) {
-            std::memcpy(const_cast<std::uint16_t*>(h->Glyphs()), shaped.Glyphs.data(), shaped.Glyphs.size() * 2);
-            std::memcpy(const_cast<std::int32_t*>(h->X()), shaped.X.data(), shaped.X.size() * 4);
+            if (!shaped.Glyphs.empty())
+                std::memcpy(const_cast<std::uint16_t*>(h->Glyphs()), shaped.Glyphs.data(), shaped.Glyphs.size() * 2);
+            if (!shaped.X.empty())
+                std::memcpy(const_cast<std::int32_t*>(h->X()), shaped.X.data(), shaped.X.size() * 4);
             auto* runs = const_cast<std::int32_t*>(h->RunTable());
             for (std::size_t i = 0; i < shaped.Runs.size(); ++i) {
                 runs[2 * i] = std::int32_t(shaped.Runs[i].first);
