@@ -215,18 +215,6 @@ void PGZ(Extended XSource, Extended YSource, Extended Line, TGeoAngle DirAngle,
     YResult = YSource + Line * std::sin(a);
 }
 
-void PGZ2(Extended XSource, Extended YSource, Extended Line, Extended SinC, Extended CosC,
-          Extended& XResult, Extended& YResult)
-{
-    if (Line == 0) {
-        XResult = XSource;
-        YResult = YSource;
-        return;
-    }
-    XResult = XSource + CosC * Line;
-    YResult = YSource + SinC * Line;
-}
-
 void RotateCoord(Extended X0, Extended Y0, TGeoAngle dA, Extended& X, Extended& Y)
 {
     Extended distance = 0;

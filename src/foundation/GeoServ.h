@@ -84,9 +84,19 @@ inline TGeoPoint PGZ(const TGeoPoint& Source, Extended Line, TGeoAngle DirAngle)
     return r;
 }
 
-// The forward task with the sine and cosine of the direction given.
-void PGZ2(Extended XSource, Extended YSource, Extended Line, Extended SinC, Extended CosC,
-          Extended& XResult, Extended& YResult);
+// The forward task with the sine and cosine of the direction given. Inline: captions lay
+// out their frames with it in the sign rendering's inner loops.
+inline void PGZ2(Extended XSource, Extended YSource, Extended Line, Extended SinC, Extended CosC,
+                 Extended& XResult, Extended& YResult)
+{
+    if (Line == 0) {
+        XResult = XSource;
+        YResult = YSource;
+        return;
+    }
+    XResult = XSource + CosC * Line;
+    YResult = YSource + SinC * Line;
+}
 
 // Rotates (X, Y) about (X0, Y0) by dA degrees; a positive dA turns clockwise as the
 // plan is seen (north up, east right). A point on the centre stays where it is.

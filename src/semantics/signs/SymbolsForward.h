@@ -36,7 +36,7 @@ void SignOGZ(Extended X, Extended Y, Extended& PS, TGeoAngle& PDirAngle);
 
 // The sine and cosine of a text's direction, WinToGeoAngle(Orientation), and of the
 // direction 90 degrees on from it (WinToGeoAngle(Orientation) + 90, unfolded), each as
-// SignSinCos gives them. A text's frame is laid out along these two: captions turn to
+// SignSinCos gives them, for PGZ2. A text's frame is laid out along these two: captions turn to
 // a few thousand orientations only, whose values are kept apart from the placements'
 // directions. Any orientation; it is folded into one turn as WinToGeoAngle folds it.
 struct TTextTurn {
@@ -44,16 +44,3 @@ struct TTextTurn {
     Extended Sin90 = 0, Cos90 = 1;    // of WinToGeoAngle(Orientation) + 90
 };
 const TTextTurn& TextTurn(std::int32_t Orientation);
-// PGZ from (XSource, YSource) by Line along the direction of sine Sin and cosine Cos:
-// SignPGZ to the last bit when they are that direction's SignSinCos.
-inline void SignPGZ(Extended XSource, Extended YSource, Extended Line, Extended Sin, Extended Cos,
-                    Extended& XResult, Extended& YResult)
-{
-    if (Line == 0) {
-        XResult = XSource;
-        YResult = YSource;
-        return;
-    }
-    XResult = XSource + Line * Cos;
-    YResult = YSource + Line * Sin;
-}

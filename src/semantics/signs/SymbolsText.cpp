@@ -209,9 +209,9 @@ void TSymbols::GetTextRect2(TTextMeasurer& Canv, const QString& txt, TLogFont& L
 
     TGeoPoint c0 = Point;
     TGeoPoint c1, c2, c3;
-    SignPGZ(c0.X, c0.Y, W, along.Sin, along.Cos, c1.X, c1.Y);
-    SignPGZ(c0.X, c0.Y, A, along.Sin90, along.Cos90, c3.X, c3.Y);
-    SignPGZ(c1.X, c1.Y, A, along.Sin90, along.Cos90, c2.X, c2.Y);
+    PGZ2(c0.X, c0.Y, W, along.Sin, along.Cos, c1.X, c1.Y);
+    PGZ2(c0.X, c0.Y, A, along.Sin90, along.Cos90, c3.X, c3.Y);
+    PGZ2(c1.X, c1.Y, A, along.Sin90, along.Cos90, c2.X, c2.Y);
     const Extended d = (E - A) / 2;
 
     const bool turn = (autoinvert == 1 && f >= 180 - UprightTolerance && f <= 360 - UprightTolerance) ||
@@ -221,7 +221,7 @@ void TSymbols::GetTextRect2(TTextMeasurer& Canv, const QString& txt, TLogFont& L
     const auto shift = [&](const TGeoPoint& from, std::int32_t orientation) {
         const TTextTurn& turnOf = TextTurn(orientation);
         TGeoPoint moved;
-        SignPGZ(from.X, from.Y, d, turnOf.Sin90, turnOf.Cos90, moved.X, moved.Y);
+        PGZ2(from.X, from.Y, d, turnOf.Sin90, turnOf.Cos90, moved.X, moved.Y);
         return GeoPoint(from.X - (moved.X - from.X), from.Y - (moved.Y - from.Y));
     };
     if (!turn) {
