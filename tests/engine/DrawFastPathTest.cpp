@@ -154,8 +154,9 @@ TEST_F(DrawFastPath, ModesAndScalesOfTheFixturePlansPaintThePlainPixels)
                     M().EditedObject = -1;
                     M().Draw(W, H, mode, ddScreen);
                 });
-                if (mode == 5)
+                if (mode == 5) {
                     EXPECT_EQ(M().OutputScale, scale);
+                }
             }
         MainMap = nullptr;
     }
@@ -317,7 +318,8 @@ TEST_F(DrawFastPath, EditsRedrawToThePlainPixels)
 // from a dot to larger than the picture, pixels, turned texts (underlined and struck out
 // among them), fills and stretched images. Then the same painted over a part of the
 // picture alone: nothing outside it moves. (Guards the clip's own roundings: a stretched
-// image and an underline cut by a tile's edge came out a shade off.)
+// image and an underline cut by a tile's edge came out a shade off; so did an underlined
+// caption across the picture's edge, painted apart at another origin.)
 // A stretched image among the objects that a tile's edge cuts makes the whole list paint
 // on one thread; the test keeps the images where the drawing has them, first.
 TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
@@ -340,31 +342,50 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
 
     const auto paint = [&](TMapPainter& p) {
         QRandomGenerator random(72);
+        // Every draw of the generator is its own statement: the order in which a call's
+        // arguments are evaluated differs between compilers, and so would the scene.
         const auto point = [&](int margin) {
-            return QPointF(random.bounded(-margin, size.width() + margin) + random.bounded(100) / 100.0,
-                           random.bounded(-margin, size.height() + margin) + random.bounded(100) / 100.0);
+            const int x = random.bounded(-margin, size.width() + margin);
+            const double xf = random.bounded(100) / 100.0;
+            const int y = random.bounded(-margin, size.height() + margin);
+            const double yf = random.bounded(100) / 100.0;
+            return QPointF(x + xf, y + yf);
+        };
+        const auto offset = [&](int from, int to) {
+            const int x = random.bounded(from, to);
+            const int y = random.bounded(from, to);
+            return QPointF(x, y);
         };
         const auto colour = [&] { return std::int32_t(random.bounded(0x1000000)); };
         // The ground and the rasters under everything, as a drawing begins.
         p.FillRect(QRect(QPoint(0, 0), size), 0xE0E0E0);
         for (int i = 0; i < 6; ++i) {
             const QPointF a = point(100);
-            p.StretchImage(QRectF(a, a + QPointF(random.bounded(10, 400), random.bounded(10, 300))), stretched);
+            const int w = random.bounded(10, 400);
+            const int h = random.bounded(10, 300);
+            p.StretchImage(QRectF(a, a + QPointF(w, h)), stretched);
         }
         for (int i = 0; i < 1500; ++i) {
-            p.SetPen(colour(), std::uint8_t(random.bounded(16)), std::uint8_t(random.bounded(6)),
-                     random.bounded(4) == 0 ? random.bounded(2, 9) : random.bounded(2));
+            const std::int32_t penColour = colour();
+            const auto mode = std::uint8_t(random.bounded(16));
+            const auto style = std::uint8_t(random.bounded(6));
+            const int width = random.bounded(4) == 0 ? random.bounded(2, 9) : random.bounded(2);
+            p.SetPen(penColour, mode, style, width);
             if (random.bounded(3) == 0)
                 p.SetBrushClear();
             else
                 p.SetBrush(colour());
             switch (random.bounded(7)) {
-            case 0: p.Line(point(200), point(200)); break;
+            case 0: {
+                const QPointF from = point(200);
+                p.Line(from, point(200));
+                break;
+            }
             case 1: {
                 std::vector<QPointF> run;
                 const QPointF from = point(100);
                 for (int k = random.bounded(2, 8); k > 0; --k)
-                    run.push_back(from + QPointF(random.bounded(-150, 150), random.bounded(-150, 150)));
+                    run.push_back(from + offset(-150, 150));
                 p.Polyline(run, random.bounded(2) == 0);
                 break;
             }
@@ -372,7 +393,7 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
                 p.BeginPolygon();
                 const QPointF c = point(50);
                 for (int k = random.bounded(3, 9); k > 0; --k)
-                    p.Point(c + QPointF(random.bounded(-200, 200), random.bounded(-200, 200)));
+                    p.Point(c + offset(-200, 200));
                 if (random.bounded(2) == 0) {
                     p.NewRing();
                     for (int k = 0; k < 4; ++k)
@@ -387,18 +408,25 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
                 p.Ellipse(c - QPointF(r, r * 0.7), c + QPointF(r, r * 0.7));
                 break;
             }
-            case 4: p.Pixel(point(0), colour()); break;
+            case 4: {
+                const QPointF at = point(0);
+                p.Pixel(at, colour());
+                break;
+            }
             case 5: {
                 TLogFont lf = random.bounded(2) == 0 ? sans : serif;
                 lf.Escapement = lf.Orientation = random.bounded(3600);
                 lf.Underline = std::uint8_t(random.bounded(3) == 0);
                 lf.StrikeOut = std::uint8_t(random.bounded(5) == 0);
-                p.Text(point(60), QStringLiteral("Улица Садовая 17"), lf, colour());
+                const QPointF at = point(60);
+                p.Text(at, QStringLiteral("Улица Садовая 17"), lf, colour());
                 break;
             }
             default: {
                 const QPointF a = point(20);
-                p.FillRect(QRectF(a, a + QPointF(random.bounded(90), random.bounded(70))).toRect(), colour());
+                const int w = random.bounded(90);
+                const int h = random.bounded(70);
+                p.FillRect(QRectF(a, a + QPointF(w, h)).toRect(), colour());
                 break;
             }
             }

@@ -158,14 +158,14 @@ public:
     void Op(std::size_t i);
 
 private:
-    // The text at its anchor on painter q, shifted by offset.
-    void Text(QPainter& q, const TDrawList::RText& t, QPoint offset)
+    // The text at its anchor on painter q.
+    void Text(QPainter& q, const TDrawList::RText& t)
     {
         q.setCompositionMode(QPainter::CompositionMode_SourceOver);
         q.setFont(Fonts.Font(t.Font));
         q.setPen(t.Color);
         QTransform m;
-        m.translate(t.Anchor.x() - offset.x(), t.Anchor.y() - offset.y());
+        m.translate(t.Anchor.x(), t.Anchor.y());
         m.rotate(-t.Escapement / 10.0);
         m.scale(1 / t.Scale, 1 / t.Scale);
         q.setTransform(m);
@@ -206,6 +206,9 @@ private:
     // are clipped.
     bool Clipped = true;
     QPainterPath Path;
+    // The picture a text crossing the tile is painted on whole (see Op): allocated,
+    // never cleared, so untouched pages cost no memory.
+    std::unique_ptr<uchar[]> Own;
 };
 
 void TTileDrawer::TTilePainter::Op(std::size_t i)
@@ -216,23 +219,29 @@ void TTileDrawer::TTilePainter::Op(std::size_t i)
     const TDrawList::ROp& op = List.Ops[i];
     const bool inside = Tile.contains(box);
     if (!inside && op.Kind == TDrawList::kText && CrossingChangesPixels(List, op)) {
-        // Painted whole into a picture of its own box, then its part on this tile
-        // copied: its underline blended as the plain drawing blends it.
+        // Painted whole, unclipped, on a picture of its own, then its part on this tile
+        // copied: its underline blended as the plain drawing blends it (Qt rounds it
+        // otherwise under any clip, and moved to another origin by the text's transform).
+        // The picture is as large as the drawing's but only the pages the tile's part
+        // and the text touch are ever used; only that part is copied in and out.
         const TDrawList::RText& t = List.Texts[op.First];
-        QImage own(box.size(), QImage::Format_RGB32);
         const QRect mine = box & Tile;
+        const qsizetype line = Picture.BytesPerLine;
+        if (!Own)
+            Own.reset(new uchar[std::size_t(Picture.Height) * std::size_t(line)]);
         for (int y = mine.top(); y <= mine.bottom(); ++y)
-            std::memcpy(own.scanLine(y - box.top()) + 4 * (mine.left() - box.left()),
-                        Picture.Bits + y * Picture.BytesPerLine + 4 * mine.left(), 4 * size_t(mine.width()));
+            std::memcpy(Own.get() + y * line + 4 * mine.left(), Picture.Bits + y * line + 4 * mine.left(),
+                        4 * size_t(mine.width()));
         {
+            QImage own(Own.get(), Picture.Width, Picture.Height, line, QImage::Format_RGB32);
             QPainter q(&own);
             q.setRenderHint(QPainter::Antialiasing, false);
             q.setRenderHint(QPainter::TextAntialiasing, false);
-            Text(q, t, box.topLeft());
+            Text(q, t);
         }
         for (int y = mine.top(); y <= mine.bottom(); ++y)
-            std::memcpy(Picture.Bits + y * Picture.BytesPerLine + 4 * mine.left(),
-                        own.constScanLine(y - box.top()) + 4 * (mine.left() - box.left()), 4 * size_t(mine.width()));
+            std::memcpy(Picture.Bits + y * line + 4 * mine.left(), Own.get() + y * line + 4 * mine.left(),
+                        4 * size_t(mine.width()));
         return;
     }
     if (inside == Clipped) {
@@ -287,7 +296,7 @@ void TTileDrawer::TTilePainter::Op(std::size_t i)
                                        Fonts.Font(t.Font), Fonts.Id(t.Font),
                                        {t.Anchor, &t.Text, t.Escapement, t.Scale, t.Ascent, t.Color.rgba()}))
             break;
-        Text(P, t, QPoint(0, 0));
+        Text(P, t);
         Applied = ~0u;
         Mode = int(QPainter::CompositionMode_SourceOver);
         break;
