@@ -4,6 +4,7 @@
 // untouched for drawText; its self-test turns it off, logged once, when it finds a
 // difference; and trimmed to its bound it still draws the same.
 #include "engine/draw/GlyphCache.h"
+#include "engine/draw/MapPainter.h"
 #include "engine/draw/TileDrawer.h"
 
 #include <QFontMetricsF>
@@ -248,6 +249,37 @@ TEST_F(GlyphCache, TrimmedToItsBoundItKeepsTheLastDrawingAndDrawsTheSame)
     cache.Clear();
     EXPECT_EQ(cache.Glyphs(), 0u);
     EXPECT_EQ(cache.Texts(), 0u);
+}
+
+// A tiled drawing trims the cache once it is done: past the bound, what a zoom's new view
+// did not use goes at once, not with the next drawing, so two views are never held
+// together. (Guards the cache holding the view before a zoom beside the new one.)
+TEST_F(GlyphCache, ADrawingOverTheBoundKeepsOnlyWhatItDrew)
+{
+    TGlyphCache& cache = TGlyphCache::Shared();
+    cache.SetBound(1);
+    const QSize size(320, 200);
+    const auto draw = [&](const char* face, int height, quint32 seed) {
+        TLogFont lf;
+        lf.FaceName = QString::fromLatin1(face);
+        lf.Height = height;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        TMapPainter p;
+        p.Begin(picture, true);
+        for (const RCase& c : RandomCases(80, seed, size)) {
+            lf.Escapement = lf.Orientation = c.Turn;
+            p.Text(c.Anchor, c.Text, lf, std::int32_t(c.Color.rgb() & 0xFFFFFF));
+        }
+        p.End();
+    };
+    draw("Times New Roman", -14, 7);
+    ASSERT_GT(cache.Glyphs(), 0u);
+    draw("Arial", -11, 8);
+    const std::size_t afterBoth = cache.Glyphs();
+    cache.Clear();
+    draw("Arial", -11, 8);
+    EXPECT_EQ(afterBoth, cache.Glyphs());
 }
 
 // Masks are packed a bit a pixel in rows of bytes: glyphs of every width about a byte's

@@ -226,11 +226,11 @@ TEST(ObjectExtentsGrid, FindsWhatAPlainComparisonFinds)
                 expected.push_back(std::int32_t(i));
         EXPECT_EQ(found, expected) << q;
     }
-    const RExtentEntry* e = grid.Find(1, 2, ekLine, 7);
-    ASSERT_NE(e, nullptr);
+    const auto e = grid.Find(1, 2, ekLine, 7);
+    ASSERT_TRUE(e);
     EXPECT_EQ(std::tie(e->Page, e->Layer, e->Kind, e->Index), std::make_tuple(1, 2, std::uint8_t(ekLine), 7));
-    EXPECT_EQ(grid.Find(1, 2, ekLine, 300), nullptr);
-    EXPECT_EQ(grid.Find(2, 0, ekPoint, 0), nullptr);
+    EXPECT_FALSE(grid.Find(1, 2, ekLine, 300));
+    EXPECT_FALSE(grid.Find(2, 0, ekPoint, 0));
 }
 
 // Guards the grid brought up to edits without being built again: objects moved, taken

@@ -82,7 +82,7 @@ void TGeoMap::NoteGoingObject(int page, int layer, std::uint8_t kind, int index)
     }
     // As the picture shows it, should the object have changed since.
     if (Extents)
-        if (const RExtentEntry* e = Extents->Find(page, layer, kind, index))
+        if (const auto e = Extents->Find(page, layer, kind, index))
             GoingObjects.Add(e->Box);
 }
 
@@ -160,7 +160,7 @@ bool TGeoMap::DrawDirty(int W, int H)
     GoingObjects.Clear();
     const void* changed = nullptr;
     const auto before = [&](std::uint8_t kind, int index) {
-        if (const RExtentEntry* e = Extents->Find(EditedPage, EditedLayer, kind, index))
+        if (const auto e = Extents->Find(EditedPage, EditedLayer, kind, index))
             dirty.Add(e->Box);
     };
     if (Pages.GoItem(EditedPage) && Pages.Item->Layers.GoItem(EditedLayer)) {

@@ -66,9 +66,9 @@ public:
     bool Draw(uchar* bits, int width, int height, qsizetype bytesPerLine, const QRect& clip, const QFont& font,
               std::uint32_t fontId, const RCaption& caption);
 
-    // Between drawings, before the next one: once the cache holds more than its bound,
-    // the texts and glyphs the last drawing did not use go, least recently used first,
-    // until it holds three quarters of the bound; what the last drawing used stays.
+    // After each drawing: once the cache holds more than its bound, the texts and glyphs
+    // that drawing did not use go, least recently used first, until it holds three
+    // quarters of the bound; what it used stays.
     void Trim();
     void Clear();
     // What the kept glyphs and shaped texts take, in bytes (the slabs whole and the

@@ -100,20 +100,37 @@ TObjectExtent TObjectExtents::BoxOf(const RGPolygon& polygon)
 
 namespace {
 
-// An object's entry, its box as BoxOf gives it.
-template <class O>
-RExtentEntry EntryOf(const O& o, int page, int layer, int index, std::uint8_t kind)
+// The lattice the base of the slots' boxes stands on: coordinates of up to a few
+// hundred kilometres from it keep some centimetres in a float.
+constexpr double BaseStep = 131072;
+
+// v - base in a float no greater (down) or no less (up) than it: one step more than
+// the rounding, for the subtraction's own.
+float Below(double v, double base)
 {
-    RExtentEntry e{TObjectExtents::BoxOf(o), page, layer, index, kind};
+    const double d = v - base;
+    float f = float(d);
+    if (double(f) > d)
+        f = std::nextafter(f, -HUGE_VALF);
+    return std::nextafter(f, -HUGE_VALF);
+}
+// 1 for a text whose frame was not measured yet.
+template <class O>
+std::uint8_t UnmeasuredOf(const O& o)
+{
     if constexpr (std::is_same_v<O, RGText>)
-        e.Unmeasured = o.FrameValid ? 0 : 1;
-    e.Object = &o;
-    return e;
+        return o.FrameValid ? 0 : 1;
+    else
+        return 0;
 }
 
-bool SameBox(const TObjectExtent& a, const TObjectExtent& b)
+float Above(double v, double base)
 {
-    return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
+    const double d = v - base;
+    float f = float(d);
+    if (double(f) < d)
+        f = std::nextafter(f, HUGE_VALF);
+    return std::nextafter(f, HUGE_VALF);
 }
 
 // Entries a refresh may leave outside the cells (tested at every query) before the
@@ -125,6 +142,47 @@ constexpr std::size_t MaxRefreshedEntries = 256;
 constexpr int MatchWindow = 64;
 
 }  // namespace
+
+TObjectExtents::RSlot TObjectExtents::SlotOf(const TObjectExtent& box, const void* object, std::uint32_t list,
+                                             std::uint8_t unmeasured) const
+{
+    RSlot s;
+    if (!box.Empty()) {
+        s.MinX = Below(box.MinX, BaseX);
+        s.MinY = Below(box.MinY, BaseY);
+        s.MaxX = Above(box.MaxX, BaseX);
+        s.MaxY = Above(box.MaxY, BaseY);
+    }
+    s.Object = object;
+    s.List = list;
+    s.Unmeasured = unmeasured;
+    return s;
+}
+
+template <class O>
+TObjectExtents::RSlot TObjectExtents::SlotOf(const O& o, std::uint32_t list) const
+{
+    return SlotOf(BoxOf(o), &o, list, UnmeasuredOf(o));
+}
+
+TObjectExtent TObjectExtents::BoxOfSlot(const RSlot& s) const
+{
+    TObjectExtent box;
+    if (s.MinX <= s.MaxX) {
+        box.MinX = BaseX + double(s.MinX);
+        box.MinY = BaseY + double(s.MinY);
+        box.MaxX = BaseX + double(s.MaxX);
+        box.MaxY = BaseY + double(s.MaxY);
+    }
+    return box;
+}
+
+RExtentEntry TObjectExtents::Entry(std::size_t i) const
+{
+    const RSlot& s = Slots[i];
+    const RListStart& l = Lists[s.List];
+    return {BoxOfSlot(s), l.Page, l.Layer, std::int32_t(i) - l.First, l.Kind, s.Unmeasured, s.Object};
+}
 
 template <class Visit>
 void TObjectExtents::Walk(const TGPages& pages, Visit visit)
@@ -150,15 +208,29 @@ void TObjectExtents::Walk(const TGPages& pages, Visit visit)
 void TObjectExtents::Build(const TGPages& pages, const RExtentKey& key)
 {
     BuiltKey = key;
-    Entries.clear();
     Lists.clear();
+    // The boxes in doubles first: the base comes from their bounds.
+    std::size_t count = 0;
+    Walk(pages, [&](int, int, const RGLayer&, std::uint8_t, const auto& objects) { count += objects.GetCount(); });
+    std::vector<TObjectExtent> boxes;
+    boxes.reserve(count);
+    std::vector<RSlot>().swap(Slots);
+    Slots.reserve(count);
+    TObjectExtent bounds;
     Walk(pages, [&](int page, int layer, const RGLayer& owner, std::uint8_t kind, const auto& objects) {
-        const auto first = static_cast<std::int32_t>(Entries.size());
-        int index = 0;
-        for (const auto& o : objects)
-            Entries.push_back(EntryOf(*o, page, layer, index++, kind));
-        Lists.push_back({page, layer, kind, first, static_cast<std::int32_t>(Entries.size()) - first, &owner});
+        const auto first = static_cast<std::int32_t>(Slots.size());
+        const auto list = static_cast<std::uint32_t>(Lists.size());
+        for (const auto& o : objects) {
+            boxes.push_back(BoxOf(*o));
+            bounds.Add(boxes.back());
+            Slots.push_back(SlotOf(TObjectExtent(), o.get(), list, UnmeasuredOf(*o)));
+        }
+        Lists.push_back({page, layer, kind, first, static_cast<std::int32_t>(Slots.size()) - first, &owner});
     });
+    BaseX = bounds.Empty() ? 0 : std::floor(bounds.MinX / BaseStep) * BaseStep;
+    BaseY = bounds.Empty() ? 0 : std::floor(bounds.MinY / BaseStep) * BaseStep;
+    for (std::size_t i = 0; i < Slots.size(); ++i)
+        Slots[i] = SlotOf(boxes[i], Slots[i].Object, Slots[i].List, Slots[i].Unmeasured);
     Place();
 }
 
@@ -189,7 +261,7 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         }
         for (std::int32_t i = 0; i < l.Count; ++i) {
             const void* o = objects.At(i);
-            if (o != Entries[std::size_t(l.First + i)].Object) {
+            if (o != Slots[std::size_t(l.First + i)].Object) {
                 sameObjects = false;
                 return;
             }
@@ -200,23 +272,23 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
     if (!sameLayers || k != Lists.size())
         return false;
 
-    // The box an entry's object has now.
-    const auto retake = [](const RExtentEntry& e) {
-        switch (e.Kind) {
-        case ekPolygon: return EntryOf(*static_cast<const RGPolygon*>(e.Object), e.Page, e.Layer, e.Index, e.Kind);
-        case ekLine: return EntryOf(*static_cast<const RGLine*>(e.Object), e.Page, e.Layer, e.Index, e.Kind);
-        case ekPoint: return EntryOf(*static_cast<const RGPoint*>(e.Object), e.Page, e.Layer, e.Index, e.Kind);
-        default: return EntryOf(*static_cast<const RGText*>(e.Object), e.Page, e.Layer, e.Index, e.Kind);
+    // The box a slot's object has now.
+    const auto retake = [this](const RSlot& e) {
+        switch (Lists[e.List].Kind) {
+        case ekPolygon: return SlotOf(*static_cast<const RGPolygon*>(e.Object), e.List);
+        case ekLine: return SlotOf(*static_cast<const RGLine*>(e.Object), e.List);
+        case ekPoint: return SlotOf(*static_cast<const RGPoint*>(e.Object), e.List);
+        default: return SlotOf(*static_cast<const RGText*>(e.Object), e.List);
         }
     };
     // An entry whose box is not that of its cells: tested at every query. (The longest
     // diagonal only grows here: a longer one widens the hit test's candidates, never
     // its hits.)
     const auto outOfCells = [this](std::int32_t i, bool listed) {
-        const RExtentEntry& e = Entries[std::size_t(i)];
-        if (e.Box.Empty())
+        const TObjectExtent box = BoxOfSlot(Slots[std::size_t(i)]);
+        if (box.Empty())
             return;
-        Diagonal = std::max(Diagonal, std::hypot(e.Box.MaxX - e.Box.MinX, e.Box.MaxY - e.Box.MinY));
+        Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
         if (!listed)
             Large.push_back(i);
     };
@@ -225,10 +297,10 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         // The one edited object: its box taken again, and tested at every query until
         // the cells are placed again (those it stands in are of its old box).
         if (changedAt >= 0) {
-            RExtentEntry& e = Entries[std::size_t(changedAt)];
-            const RExtentEntry now = retake(e);
+            RSlot& e = Slots[std::size_t(changedAt)];
+            const RSlot now = retake(e);
             UnmeasuredTexts = UnmeasuredTexts - e.Unmeasured + now.Unmeasured;
-            const bool moved = !SameBox(now.Box, e.Box);
+            const bool moved = !SameBox(now, e);
             e = now;
             if (moved)
                 outOfCells(changedAt, std::find(Large.begin() + std::ptrdiff_t(LargePlaced), Large.end(),
@@ -239,35 +311,36 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         // boxes; one that lost or gained one has every box taken again (a record may
         // stand where a gone one stood), and its records found in the old list keep
         // their cells while their boxes are unchanged.
-        std::vector<RExtentEntry> fresh;
-        fresh.reserve(Entries.size() + 16);
+        std::vector<RSlot> fresh;
+        fresh.reserve(Slots.size() + 16);
         std::vector<RListStart> lists;
         lists.reserve(Lists.size());
-        std::vector<std::int32_t> to(Entries.size(), -1);
+        std::vector<std::int32_t> to(Slots.size(), -1);
         std::vector<std::int32_t> added;
         k = 0;
         Walk(pages, [&](int page, int layer, const RGLayer& owner, std::uint8_t kind, const auto& objects) {
+            const auto list = static_cast<std::uint32_t>(k);
             const RListStart& l = Lists[k++];
             const auto first = static_cast<std::int32_t>(fresh.size());
             const int n = objects.GetCount();
             bool kept = n == l.Count;
             for (int i = 0; kept && i < n; ++i)
-                kept = objects.At(i) == Entries[std::size_t(l.First + i)].Object;
+                kept = objects.At(i) == Slots[std::size_t(l.First + i)].Object;
             int j = 0;
             for (int i = 0; i < n; ++i) {
                 const auto* o = objects.At(i);
                 const auto at = static_cast<std::int32_t>(fresh.size());
                 int m = j;
-                while (m < l.Count && m < j + MatchWindow && Entries[std::size_t(l.First + m)].Object != o)
+                while (m < l.Count && m < j + MatchWindow && Slots[std::size_t(l.First + m)].Object != o)
                     ++m;
-                const bool found = m < l.Count && Entries[std::size_t(l.First + m)].Object == o;
+                const bool found = m < l.Count && Slots[std::size_t(l.First + m)].Object == o;
                 if (found && kept && o != changed) {
-                    fresh.push_back(Entries[std::size_t(l.First + m)]);
+                    fresh.push_back(Slots[std::size_t(l.First + m)]);
                     to[std::size_t(l.First + m)] = at;
                 } else {
-                    fresh.push_back(EntryOf(*o, page, layer, i, kind));
-                    const RExtentEntry* old = found ? &Entries[std::size_t(l.First + m)] : nullptr;
-                    if (old && SameBox(old->Box, fresh.back().Box))
+                    fresh.push_back(SlotOf(*o, list));
+                    const RSlot* old = found ? &Slots[std::size_t(l.First + m)] : nullptr;
+                    if (old && SameBox(*old, fresh.back()))
                         to[std::size_t(l.First + m)] = at;
                     else
                         added.push_back(at);
@@ -303,10 +376,10 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         }
         Large.resize(left);
         LargePlaced = placed;
-        Entries.swap(fresh);
+        Slots.swap(fresh);
         Lists.swap(lists);
         UnmeasuredTexts = 0;
-        for (const RExtentEntry& e : Entries)
+        for (const RSlot& e : Slots)
             UnmeasuredTexts += e.Unmeasured;
         for (const std::int32_t i : added)
             outOfCells(i, false);
@@ -325,11 +398,12 @@ void TObjectExtents::Place()
     // The bounds of every box, and a cell of about one object's share of the area.
     TObjectExtent bounds;
     std::size_t boxes = 0;
-    for (const RExtentEntry& e : Entries) {
+    for (const RSlot& e : Slots) {
         UnmeasuredTexts += e.Unmeasured;
-        if (!e.Box.Empty()) {
-            bounds.Add(e.Box);
-            Diagonal = std::max(Diagonal, std::hypot(e.Box.MaxX - e.Box.MinX, e.Box.MaxY - e.Box.MinY));
+        const TObjectExtent box = BoxOfSlot(e);
+        if (!box.Empty()) {
+            bounds.Add(box);
+            Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
             ++boxes;
         }
     }
@@ -353,9 +427,9 @@ void TObjectExtents::Place()
     // Counted, then placed: each cell's entries ascend because the entries are walked
     // in order.
     std::vector<std::int32_t> counts(std::size_t(Rows) * Columns + 1, 0);
-    std::vector<char> large(Entries.size(), 0);
-    for (std::size_t i = 0; i < Entries.size(); ++i) {
-        const TObjectExtent& b = Entries[i].Box;
+    std::vector<char> large(Slots.size(), 0);
+    for (std::size_t i = 0; i < Slots.size(); ++i) {
+        const TObjectExtent b = BoxOfSlot(Slots[i]);
         if (b.Empty())
             continue;
         int c0, r0, c1, r1;
@@ -378,8 +452,8 @@ void TObjectExtents::Place()
     CellStart.back() = total;
     CellEntries.assign(std::size_t(total), 0);
     std::vector<std::int32_t> fill(CellStart.begin(), CellStart.end() - 1);
-    for (std::size_t i = 0; i < Entries.size(); ++i) {
-        const TObjectExtent& b = Entries[i].Box;
+    for (std::size_t i = 0; i < Slots.size(); ++i) {
+        const TObjectExtent b = BoxOfSlot(Slots[i]);
         if (b.Empty() || large[i])
             continue;
         int c0, r0, c1, r1;
@@ -411,7 +485,7 @@ void TObjectExtents::Query(const TObjectExtent& box, std::vector<std::int32_t>& 
     if (box.Empty())
         return;
     for (const std::int32_t i : Large)
-        if (Entries[std::size_t(i)].Box.Meets(box))
+        if (BoxOfSlot(Slots[std::size_t(i)]).Meets(box))
             out.push_back(i);
     if (Rows > 0 && box.MaxX >= OriginX && box.MaxY >= OriginY &&
         box.MinX <= OriginX + Rows * CellSize && box.MinY <= OriginY + Columns * CellSize) {
@@ -422,7 +496,7 @@ void TObjectExtents::Query(const TObjectExtent& box, std::vector<std::int32_t>& 
                 const std::size_t cell = std::size_t(r) * Columns + c;
                 for (std::int32_t k = CellStart[cell]; k < CellStart[cell + 1]; ++k) {
                     const std::int32_t i = CellEntries[std::size_t(k)];
-                    if (Entries[std::size_t(i)].Box.Meets(box))
+                    if (BoxOfSlot(Slots[std::size_t(i)]).Meets(box))
                         out.push_back(i);
                 }
             }
@@ -432,17 +506,20 @@ void TObjectExtents::Query(const TObjectExtent& box, std::vector<std::int32_t>& 
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-const RExtentEntry* TObjectExtents::Find(int page, int layer, std::uint8_t kind, int index) const
+std::optional<RExtentEntry> TObjectExtents::Find(int page, int layer, std::uint8_t kind, int index) const
 {
     for (const RListStart& l : Lists) {
-        if (l.Page == page && l.Layer == layer && l.Kind == kind)
-            return index >= 0 && index < l.Count ? &Entries[std::size_t(l.First + index)] : nullptr;
+        if (l.Page == page && l.Layer == layer && l.Kind == kind) {
+            if (index >= 0 && index < l.Count)
+                return Entry(std::size_t(l.First + index));
+            return std::nullopt;
+        }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::size_t TObjectExtents::MemoryBytes() const
 {
-    return Entries.capacity() * sizeof(RExtentEntry) + Lists.capacity() * sizeof(RListStart) +
+    return Slots.capacity() * sizeof(RSlot) + Lists.capacity() * sizeof(RListStart) +
            (CellStart.capacity() + CellEntries.capacity() + Large.capacity()) * sizeof(std::int32_t);
 }

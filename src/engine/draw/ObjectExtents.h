@@ -12,6 +12,7 @@
 #include <QRect>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Pixels beyond an object's extent that drawing it may still touch at any scale: a node
@@ -30,7 +31,8 @@ QRect ExtentPixels(const TGeoMap& map, const TObjectExtent& box);
 // points under texts, whatever their layers.
 enum : std::uint8_t { ekPolygon = 0, ekLine = 1, ekPoint = 2, ekText = 3 };
 
-// One object: where it stands in the plan and its box.
+// One object: where it stands in the plan and its box, as the grid answers it (it keeps
+// each far more compactly).
 struct RExtentEntry {
     TObjectExtent Box;
     std::int32_t Page = 0;
@@ -72,18 +74,18 @@ public:
 
     // The entries whose box meets box, ascending: the drawing's order.
     void Query(const TObjectExtent& box, std::vector<std::int32_t>& out) const;
-    // The entry of object index of the kind in the layer of the sheet; null when the
+    // The entry of object index of the kind in the layer of the sheet; none when the
     // grid holds none (an object added since it was built).
-    const RExtentEntry* Find(int page, int layer, std::uint8_t kind, int index) const;
+    std::optional<RExtentEntry> Find(int page, int layer, std::uint8_t kind, int index) const;
 
-    std::size_t Count() const { return Entries.size(); }
+    std::size_t Count() const { return Slots.size(); }
     // Texts whose frame was not measured when the grid was built: a drawing measures
     // them, and the grid is built again after it.
     std::size_t Unmeasured() const { return UnmeasuredTexts; }
     // The longest diagonal of any box: what the contour tests' edge tolerance can reach
     // beyond a box grows with it.
     double LargestDiagonal() const { return Diagonal; }
-    const RExtentEntry& Entry(std::size_t i) const { return Entries[i]; }
+    RExtentEntry Entry(std::size_t i) const;
     // Bytes held by the grid: entries, cells and their lists.
     std::size_t MemoryBytes() const;
 
@@ -94,10 +96,29 @@ public:
     static TObjectExtent BoxOf(const RGText& text) { return TextExtent(text); }
 
 private:
-    // The entries of every list of pages in drawing order, each made by take(page,
-    // layer, kind, index, object); the list starts beside them.
-    template <class Take>
-    void Walk(const TGPages& pages, Take take);
+    // An entry as the grid keeps it: its box in floats from the grid's base, rounded
+    // outwards (a box a few centimetres larger finds the same objects a picture shows),
+    // and its list; where it stands in the list follows from its number.
+    struct RSlot {
+        float MinX = 1, MinY = 1, MaxX = 0, MaxY = 0;   // MinX > MaxX: no box
+        const void* Object = nullptr;   // the record, to tell it in its list after a change
+        std::uint32_t List = 0;         // in Lists
+        std::uint8_t Unmeasured = 0;    // a text whose frame was not measured yet
+    };
+    // The slot of object o of list, its box as BoxOf gives it.
+    template <class O>
+    RSlot SlotOf(const O& o, std::uint32_t list) const;
+    RSlot SlotOf(const TObjectExtent& box, const void* object, std::uint32_t list, std::uint8_t unmeasured) const;
+    TObjectExtent BoxOfSlot(const RSlot& s) const;
+    static bool SameBox(const RSlot& a, const RSlot& b)
+    {
+        return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
+    }
+
+    // The lists of pages in drawing order, each handed to visit(page, layer, owner,
+    // kind, objects).
+    template <class Visit>
+    void Walk(const TGPages& pages, Visit visit);
     // Sorts the entries into cells of a size fitted to their boxes and count.
     void Place();
     // The cells a box covers, clamped to the grid.
@@ -106,7 +127,11 @@ private:
     RExtentKey BuiltKey;
     std::size_t UnmeasuredTexts = 0;
     double Diagonal = 0;
-    std::vector<RExtentEntry> Entries;
+    // Where the slots' boxes are measured from: the bounds' corner on a lattice of
+    // 2^17 m, so that a grid brought up to edits and one built anew keep the same.
+    double BaseX = 0;
+    double BaseY = 0;
+    std::vector<RSlot> Slots;
     // Where each (sheet, layer, kind) list begins among the entries.
     struct RListStart {
         std::int32_t Page, Layer;

@@ -466,13 +466,14 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
             const QRect box = list.Boxes[i] & whole;
             cutImage = !box.isEmpty() && tileOf(box.left(), box.top()) != tileOf(box.right(), box.bottom());
         }
-    // The glyph cache is tested and trimmed here, before any worker reads it.
+    // The glyph cache is tested here, before any worker reads it, and trimmed once they
+    // are done: a zoom's new view does not keep the old one's glyphs beside it.
     TGlyphCache& glyphs = TGlyphCache::Shared();
     const bool cachedGlyphs = glyphs.Enabled();
-    if (cachedGlyphs)
-        glyphs.Trim();
     if (cutImage) {
         PaintTile(list, pixels, whole, 0, list.Ops.size(), cachedGlyphs);
+        if (cachedGlyphs)
+            glyphs.Trim();
         return false;
     }
     PaintTile(list, pixels, whole, 0, lead, cachedGlyphs);
@@ -523,5 +524,7 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
                 painter.Op(i);
     };
     Pool->Run(tiles, job, meanwhile);
+    if (cachedGlyphs)
+        glyphs.Trim();
     return true;
 }

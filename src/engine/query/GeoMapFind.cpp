@@ -358,15 +358,15 @@ private:
         std::vector<std::int32_t> entries;
         grid.Query(query, entries);
         // The candidates of each list, by sheet, layer and kind, in list order.
-        std::vector<const RExtentEntry*> candidates;
+        std::vector<RExtentEntry> candidates;
         candidates.reserve(entries.size());
         for (const std::int32_t i : entries)
-            candidates.push_back(&grid.Entry(std::size_t(i)));
+            candidates.push_back(grid.Entry(std::size_t(i)));
         const auto of = [&](int page, int layer, std::uint8_t kind) {
             std::vector<int> indices;
-            for (const RExtentEntry* e : candidates)
-                if (e->Page == page && e->Layer == layer && e->Kind == kind)
-                    indices.push_back(e->Index);
+            for (const RExtentEntry& e : candidates)
+                if (e.Page == page && e.Layer == layer && e.Kind == kind)
+                    indices.push_back(e.Index);
             return indices;
         };
         const auto search = [&](const RVisit& visit, std::uint8_t kind, auto& list, auto hit) {
