@@ -339,3 +339,91 @@ TEST(ObjectExtentsGrid, RefreshedAfterEachEditIsTheGridBuiltAgain)
     pages.At(1)->Layers.AddItem();
     EXPECT_FALSE(refresh(nullptr));
 }
+
+// The grid keeps boxes in floats from a base: each must still hold the object's box in
+// doubles, a few centimetres larger at most, wherever the plan lies (about the origin,
+// at the coordinates of a national grid, across the base's lattice lines, far south and
+// west); and a damaged plan's absurd coordinates neither move the base away from the
+// ordinary objects nor lose them: those objects are met by every rectangle.
+// (Guards a box rounded inwards, which would leave a pixel of an object undrawn.)
+TEST(ObjectExtentsGrid, FloatBoxesHoldTheObjectsWhereverThePlanLies)
+{
+    struct RCase {
+        const char* Where;
+        double X, Y;
+    };
+    const RCase cases[] = {{"origin", 0.37, -0.21},
+                           {"national grid", 6123456.789, 7512345.678},
+                           {"lattice line", 131072.0, -131072.0},
+                           {"just below a lattice line", 131071.999999, 262143.9999},
+                           {"far south-west", -8765432.1, -2345678.9}};
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        TGPages pages;
+        pages.AddItem();
+        pages.Item->Layers.AddItem();
+        RGLayer& layer = *pages.Item->Layers.Item;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> offset(-300, 300), size(0, 3);
+        for (int i = 0; i < 200; ++i) {
+            layer.Lines.AddItem();
+            const double x = c.X + offset(random), y = c.Y + offset(random), reach = size(random);
+            for (const TGeoPoint& q : {GeoPoint(x, y), GeoPoint(x + reach, y + reach / 3)}) {
+                layer.Lines.Item->Nodes.AddItem();
+                layer.Lines.Item->Nodes.Item->Position = q;
+            }
+        }
+        TObjectExtents grid;
+        grid.Build(pages, RExtentKey{});
+        ASSERT_EQ(grid.Count(), 200u);
+        std::vector<std::int32_t> found;
+        for (std::size_t i = 0; i < grid.Count(); ++i) {
+            const TObjectExtent exact = TObjectExtents::BoxOf(*layer.Lines.At(int(i)));
+            const TObjectExtent kept = grid.Entry(i).Box;
+            EXPECT_TRUE(kept.MinX <= exact.MinX && kept.MinY <= exact.MinY && kept.MaxX >= exact.MaxX &&
+                        kept.MaxY >= exact.MaxY)
+                << i;
+            EXPECT_LT(std::max({exact.MinX - kept.MinX, exact.MinY - kept.MinY, kept.MaxX - exact.MaxX,
+                                kept.MaxY - exact.MaxY}),
+                      0.1)
+                << i;
+            // The object's own box finds it.
+            grid.Query(exact, found);
+            EXPECT_NE(std::find(found.begin(), found.end(), std::int32_t(i)), found.end()) << i;
+        }
+    }
+
+    // A damaged plan: coordinates no float holds, beside an ordinary object.
+    TGPages pages;
+    pages.AddItem();
+    pages.Item->Layers.AddItem();
+    RGLayer& layer = *pages.Item->Layers.Item;
+    for (const TGeoPoint& q : {GeoPoint(1e300, -1e300), GeoPoint(-1e39, 1e39), GeoPoint(500, 500)}) {
+        layer.Points.AddItem();
+        layer.Points.Item->Position = q;
+    }
+    TObjectExtents grid;
+    grid.Build(pages, RExtentKey{});
+    TObjectExtent near;
+    near.Add(499, 499);
+    near.Add(501, 501);
+    std::vector<std::int32_t> found;
+    grid.Query(near, found);
+    EXPECT_EQ(found, (std::vector<std::int32_t>{0, 1, 2}));
+    TObjectExtent off;
+    off.Add(-400, -400);
+    off.Add(-300, -300);
+    grid.Query(off, found);
+    EXPECT_EQ(found, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_LT(grid.LargestDiagonal(), 1.0);
+    // Only such an object, a line across them all: kept aside, found by any rectangle.
+    layer.Points.DeleteAll();
+    layer.Lines.AddItem();
+    for (const TGeoPoint& q : {GeoPoint(-1e300, -1e300), GeoPoint(1e300, 1e300)}) {
+        layer.Lines.Item->Nodes.AddItem();
+        layer.Lines.Item->Nodes.Item->Position = q;
+    }
+    grid.Build(pages, RExtentKey{});
+    grid.Query(near, found);
+    EXPECT_EQ(found, (std::vector<std::int32_t>{0}));
+}

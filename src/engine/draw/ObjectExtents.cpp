@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -104,8 +105,12 @@ namespace {
 // hundred kilometres from it keep some centimetres in a float.
 constexpr double BaseStep = 131072;
 
-// v - base in a float no greater (down) or no less (up) than it: one step more than
-// the rounding, for the subtraction's own.
+// Farther than this from the base a box is not kept in floats: only a damaged plan has
+// such coordinates.
+constexpr double FloatLimit = 1e30;
+
+// v - base in a float no greater than it: one step more than the rounding, for the
+// subtraction's own.
 float Below(double v, double base)
 {
     const double d = v - base;
@@ -114,6 +119,17 @@ float Below(double v, double base)
         f = std::nextafter(f, -HUGE_VALF);
     return std::nextafter(f, -HUGE_VALF);
 }
+
+// v - base in a float no less than it.
+float Above(double v, double base)
+{
+    const double d = v - base;
+    float f = float(d);
+    if (double(f) < d)
+        f = std::nextafter(f, HUGE_VALF);
+    return std::nextafter(f, HUGE_VALF);
+}
+
 // 1 for a text whose frame was not measured yet.
 template <class O>
 std::uint8_t UnmeasuredOf(const O& o)
@@ -124,14 +140,6 @@ std::uint8_t UnmeasuredOf(const O& o)
         return 0;
 }
 
-float Above(double v, double base)
-{
-    const double d = v - base;
-    float f = float(d);
-    if (double(f) < d)
-        f = std::nextafter(f, HUGE_VALF);
-    return std::nextafter(f, HUGE_VALF);
-}
 
 // Entries a refresh may leave outside the cells (tested at every query) before the
 // cells are placed again: a few hundred box tests cost less than a microsecond each.
@@ -147,11 +155,19 @@ TObjectExtents::RSlot TObjectExtents::SlotOf(const TObjectExtent& box, const voi
                                              std::uint8_t unmeasured) const
 {
     RSlot s;
-    if (!box.Empty()) {
+    if (box.Empty()) {
+    } else if (std::abs(box.MinX - BaseX) < FloatLimit && std::abs(box.MaxX - BaseX) < FloatLimit &&
+               std::abs(box.MinY - BaseY) < FloatLimit && std::abs(box.MaxY - BaseY) < FloatLimit) {
         s.MinX = Below(box.MinX, BaseX);
         s.MinY = Below(box.MinY, BaseY);
         s.MaxX = Above(box.MaxX, BaseX);
         s.MaxY = Above(box.MaxY, BaseY);
+    } else {
+        // Met by every rectangle a picture can show: drawn (and clipped) whenever
+        // anything is, and kept out of the cells.
+        s.MinX = s.MinY = -float(FloatLimit);
+        s.MaxX = s.MaxY = float(FloatLimit);
+        s.Far = 1;
     }
     s.Object = object;
     s.List = list;
@@ -209,26 +225,41 @@ void TObjectExtents::Build(const TGPages& pages, const RExtentKey& key)
 {
     BuiltKey = key;
     Lists.clear();
-    // The boxes in doubles first: the base comes from their bounds.
+    // The boxes in doubles first: the base comes from them.
     std::size_t count = 0;
     Walk(pages, [&](int, int, const RGLayer&, std::uint8_t, const auto& objects) { count += objects.GetCount(); });
     std::vector<TObjectExtent> boxes;
     boxes.reserve(count);
     std::vector<RSlot>().swap(Slots);
     Slots.reserve(count);
-    TObjectExtent bounds;
     Walk(pages, [&](int page, int layer, const RGLayer& owner, std::uint8_t kind, const auto& objects) {
         const auto first = static_cast<std::int32_t>(Slots.size());
         const auto list = static_cast<std::uint32_t>(Lists.size());
         for (const auto& o : objects) {
             boxes.push_back(BoxOf(*o));
-            bounds.Add(boxes.back());
             Slots.push_back(SlotOf(TObjectExtent(), o.get(), list, UnmeasuredOf(*o)));
         }
         Lists.push_back({page, layer, kind, first, static_cast<std::int32_t>(Slots.size()) - first, &owner});
     });
-    BaseX = bounds.Empty() ? 0 : std::floor(bounds.MinX / BaseStep) * BaseStep;
-    BaseY = bounds.Empty() ? 0 : std::floor(bounds.MinY / BaseStep) * BaseStep;
+    // The base: the boxes' middle corner (a few absurd coordinates of a damaged plan
+    // do not move it) on the lattice.
+    std::vector<double> xs, ys;
+    xs.reserve(boxes.size());
+    ys.reserve(boxes.size());
+    for (const TObjectExtent& b : boxes)
+        if (!b.Empty()) {
+            xs.push_back(b.MinX);
+            ys.push_back(b.MinY);
+        }
+    const auto middle = [](std::vector<double>& v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        const double m = std::round(v[v.size() / 2] / BaseStep) * BaseStep;
+        return std::abs(m) < 1e300 ? m : 0.0;
+    };
+    BaseX = middle(xs);
+    BaseY = middle(ys);
     for (std::size_t i = 0; i < Slots.size(); ++i)
         Slots[i] = SlotOf(boxes[i], Slots[i].Object, Slots[i].List, Slots[i].Unmeasured);
     Place();
@@ -285,10 +316,12 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
     // diagonal only grows here: a longer one widens the hit test's candidates, never
     // its hits.)
     const auto outOfCells = [this](std::int32_t i, bool listed) {
-        const TObjectExtent box = BoxOfSlot(Slots[std::size_t(i)]);
+        const RSlot& slot = Slots[std::size_t(i)];
+        const TObjectExtent box = BoxOfSlot(slot);
         if (box.Empty())
             return;
-        Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
+        if (!slot.Far)
+            Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
         if (!listed)
             Large.push_back(i);
     };
@@ -401,7 +434,7 @@ void TObjectExtents::Place()
     for (const RSlot& e : Slots) {
         UnmeasuredTexts += e.Unmeasured;
         const TObjectExtent box = BoxOfSlot(e);
-        if (!box.Empty()) {
+        if (!box.Empty() && !e.Far) {
             bounds.Add(box);
             Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
             ++boxes;
@@ -411,8 +444,13 @@ void TObjectExtents::Place()
     CellStart.assign(1, 0);
     CellEntries.clear();
     LargePlaced = 0;
-    if (bounds.Empty())
+    if (bounds.Empty()) {
+        for (std::size_t i = 0; i < Slots.size(); ++i)
+            if (Slots[i].Far)
+                Large.push_back(std::int32_t(i));
+        LargePlaced = Large.size();
         return;
+    }
     const double spanX = std::max(bounds.MaxX - bounds.MinX, 1e-3);
     const double spanY = std::max(bounds.MaxY - bounds.MinY, 1e-3);
     CellSize = std::max(std::sqrt(spanX * spanY / double(boxes)), 1e-3);
@@ -434,7 +472,7 @@ void TObjectExtents::Place()
             continue;
         int c0, r0, c1, r1;
         CellRange(b, c0, r0, c1, r1);
-        if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerEntry) {
+        if (Slots[i].Far || std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerEntry) {
             large[i] = 1;
             Large.push_back(std::int32_t(i));
             continue;

@@ -104,6 +104,7 @@ private:
         const void* Object = nullptr;   // the record, to tell it in its list after a change
         std::uint32_t List = 0;         // in Lists
         std::uint8_t Unmeasured = 0;    // a text whose frame was not measured yet
+        std::uint8_t Far = 0;           // a box no float holds: kept as met by every rectangle
     };
     // The slot of object o of list, its box as BoxOf gives it.
     template <class O>
@@ -127,8 +128,8 @@ private:
     RExtentKey BuiltKey;
     std::size_t UnmeasuredTexts = 0;
     double Diagonal = 0;
-    // Where the slots' boxes are measured from: the bounds' corner on a lattice of
-    // 2^17 m, so that a grid brought up to edits and one built anew keep the same.
+    // Where the slots' boxes are measured from: the boxes' middle on a lattice of 2^17 m,
+    // so that a grid brought up to edits and one built anew keep the same.
     double BaseX = 0;
     double BaseY = 0;
     std::vector<RSlot> Slots;
