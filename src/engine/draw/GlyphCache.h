@@ -66,6 +66,23 @@ public:
     bool Draw(uchar* bits, int width, int height, qsizetype bytesPerLine, const QRect& clip, const QFont& font,
               std::uint32_t fontId, const RCaption& caption);
 
+    // Opened on a thread, the new texts and glyphs of that thread's captions are held
+    // back for it and handed to the cache in bulk: now and then when the cache's lock is
+    // free, and whatever is left when the batch closes. Captions draw the same pixels
+    // either way. A tile worker opens one a tile: taken one by one under the cache's lock,
+    // the additions of a view at a new scale kept the workers waiting on each other.
+    // Batches on one thread nest; the outermost one's close hands over.
+    class TBatch {
+    public:
+        explicit TBatch(TGlyphCache& cache);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TGlyphCache& Cache;
+    };
+
     // After each drawing: once the cache holds more than its bound, the texts and glyphs
     // that drawing did not use go, least recently used first, until it holds three
     // quarters of the bound; what it used stays.

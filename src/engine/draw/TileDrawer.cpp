@@ -198,6 +198,8 @@ private:
     QImage View;
     QPainter P;
     TWorkerFonts Fonts;
+    // The tile's new caption glyphs and texts go to the glyph cache in bulk.
+    TGlyphCache::TBatch Batch{TGlyphCache::Shared()};
     std::uint32_t Applied = ~0u;   // the state set on P, ~0 none
     int Mode = -1;                 // the composition mode set on P
     // A primitive that lies inside the tile is painted unclipped, exactly as the plain
