@@ -345,6 +345,9 @@ RShaped Shape(const QString& text, const QFont& font, const QRawFont& own)
     if (font.underline() || font.strikeOut() || font.overline())
         return shaped;
     QTextLayout layout(text, font);
+    // The glyphs of the line's layout kept for glyphRuns, which shapes the text anew
+    // otherwise: the same glyphs and positions, shaped once.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
