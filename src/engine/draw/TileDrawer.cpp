@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -140,13 +141,15 @@ void TTileDrawer::DrawTile(const TDrawList& list, QImage& picture, const QRect& 
 // Paints ops of a list into one tile of the picture, in the order it is handed them.
 class TTileDrawer::TTilePainter {
 public:
-    TTilePainter(const TDrawList& list, const TPixels& picture, const QRect& tile, bool cachedGlyphs)
+    // fonts: the calling thread's own, for list.
+    TTilePainter(const TDrawList& list, const TPixels& picture, const QRect& tile, bool cachedGlyphs,
+                 TWorkerFonts& fonts)
         : List(list), Picture(picture), Tile(tile), PictureRect(0, 0, picture.Width, picture.Height),
           CachedGlyphs(cachedGlyphs),
           // A view of the picture's pixels: the device is the whole picture, as for the
           // plain drawing, and the clip keeps every write inside this tile.
           View(picture.Bits, picture.Width, picture.Height, picture.BytesPerLine, QImage::Format_RGB32), P(&View),
-          Fonts(list)
+          Fonts(fonts)
     {
         P.setRenderHint(QPainter::Antialiasing, false);
         P.setRenderHint(QPainter::TextAntialiasing, false);
@@ -197,7 +200,7 @@ private:
     const bool CachedGlyphs;
     QImage View;
     QPainter P;
-    TWorkerFonts Fonts;
+    TWorkerFonts& Fonts;
     // The tile's new caption glyphs and texts go to the glyph cache in bulk.
     TGlyphCache::TBatch Batch{TGlyphCache::Shared()};
     std::uint32_t Applied = ~0u;   // the state set on P, ~0 none
@@ -317,7 +320,8 @@ void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const
 {
     if (tile.isEmpty() || from >= to)
         return;
-    TTilePainter painter(list, picture, tile, cachedGlyphs);
+    TWorkerFonts fonts(list);
+    TTilePainter painter(list, picture, tile, cachedGlyphs, fonts);
     for (std::size_t i = from; i < to; ++i)
         painter.Op(i);
 }
@@ -349,10 +353,13 @@ public:
 
     // Runs job(k) for every k in 0..tiles-1 across the workers, and meanwhile (when set)
     // on the calling thread; returns when all are done, meanwhile's exception after that.
-    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr)
+    // done, when set, runs on every worker once it finds no job left.
+    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr,
+             const std::function<void()>& done = nullptr)
     {
         std::unique_lock lock(Mutex);
         Job = &job;
+        Finish = done ? &done : nullptr;
         Tiles = tiles;
         Next.store(0);
         Busy = int(Threads.size());
@@ -370,6 +377,7 @@ public:
         }
         Done.wait(lock, [this] { return Busy == 0; });
         Job = nullptr;
+        Finish = nullptr;
         if (failed)
             std::rethrow_exception(failed);
     }
@@ -380,6 +388,7 @@ private:
         std::uint64_t seen = 0;
         for (;;) {
             const std::function<void(int)>* job = nullptr;
+            const std::function<void()>* finish = nullptr;
             int tiles = 0;
             {
                 std::unique_lock lock(Mutex);
@@ -388,10 +397,13 @@ private:
                     return;
                 seen = Generation;
                 job = Job;
+                finish = Finish;
                 tiles = Tiles;
             }
             for (int k = Next.fetch_add(1); k < tiles; k = Next.fetch_add(1))
                 (*job)(k);
+            if (finish)
+                (*finish)();
             std::lock_guard lock(Mutex);
             if (--Busy == 0)
                 Done.notify_all();
@@ -402,6 +414,7 @@ private:
     std::mutex Mutex;
     std::condition_variable Wake, Done;
     const std::function<void(int)>* Job = nullptr;   // link, not owned; set during Run
+    const std::function<void()>* Finish = nullptr;   // link, not owned; set during Run, or none
     int Tiles = 0;
     int Busy = 0;
     std::uint64_t Generation = 0;
@@ -516,16 +529,32 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
         }
     };
     Pool->Run(chunks, sort);
+    // A worker's fonts and its batch of new caption glyphs serve all the tiles it takes,
+    // and go, on the worker, when it finds no tile left: Qt's font lookups for each tile
+    // anew took a lock all threads share, and the batch's close waits for the cache's.
+    struct TWorker {
+        std::unique_ptr<TWorkerFonts> Fonts;
+        std::optional<TGlyphCache::TBatch> Batch;
+    };
+    thread_local TWorker worker;
     const std::function<void(int)> job = [&](int k) {
         const QRect tile = tileRect(k);
         if (tile.isEmpty())
             return;
-        TTilePainter painter(list, pixels, tile, cachedGlyphs);
+        if (!worker.Fonts) {
+            worker.Fonts = std::make_unique<TWorkerFonts>(list);
+            worker.Batch.emplace(glyphs);
+        }
+        TTilePainter painter(list, pixels, tile, cachedGlyphs, *worker.Fonts);
         for (int chunk = 0; chunk < chunks; ++chunk)
             for (const std::uint32_t i : Buckets[std::size_t(chunk) * tiles + k])
                 painter.Op(i);
     };
-    Pool->Run(tiles, job, meanwhile);
+    const std::function<void()> done = [&] {
+        worker.Batch.reset();
+        worker.Fonts.reset();
+    };
+    Pool->Run(tiles, job, meanwhile, done);
     if (cachedGlyphs)
         glyphs.Trim();
     return true;
