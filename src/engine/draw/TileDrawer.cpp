@@ -33,11 +33,8 @@ public:
     const QFont& Font(std::uint32_t index)
     {
         std::unique_ptr<QFont>& f = Fonts[index];
-        if (!f) {
-            qreal scale = 1;
-            f = std::make_unique<QFont>(LogFontToFineQFont(List.Fonts[index], scale));
-            f->setStyleStrategy(QFont::NoAntialias);
-        }
+        if (!f)
+            f = std::make_unique<QFont>(List.FineFont(index));
         return *f;
     }
 
@@ -79,6 +76,7 @@ void TDrawList::Clear()
     Texts.clear();
     Images.clear();
     Fonts.clear();
+    FinePixels.clear();
     FontIndex.clear();
 }
 
@@ -112,16 +110,33 @@ void TDrawList::Add(TKind kind, std::uint32_t state, std::uint32_t first, std::u
     Boxes.push_back(box);
 }
 
-std::uint32_t TDrawList::Font(const TLogFont& lf)
+std::uint32_t TDrawList::Font(const TLogFont& lf, int finePixels)
 {
     const QString key = LogFontKey(lf);
     const auto found = FontIndex.constFind(key);
     if (found != FontIndex.constEnd())
         return found.value();
     Fonts.push_back(lf);
+    FinePixels.push_back(std::max(finePixels, 0));
     const auto index = std::uint32_t(Fonts.size() - 1);
     FontIndex.insert(key, index);
     return index;
+}
+
+QFont TDrawList::FineFont(std::uint32_t index) const
+{
+    QFont font;
+    if (FinePixels[index] > 0) {
+        // LogFontToFineQFont is this font with its size in fine pixels; the size it
+        // measures the font for is recorded.
+        font = LogFontToQFont(Fonts[index], 72);
+        font.setPixelSize(FinePixels[index]);
+    } else {
+        qreal scale = 1;
+        font = LogFontToFineQFont(Fonts[index], scale);
+    }
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 // ---- the switch ----------------------------------------------------------------------
