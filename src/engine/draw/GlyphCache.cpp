@@ -654,6 +654,9 @@ QString LogFontKey(const TLogFont& lf)
 // The last-used numbers are written under the shared lock, atomically.
 struct TGlyphCache::TData {
     mutable std::shared_mutex Mutex;
+    // The fonts' numbers, under a lock of their own: each worker asks for them as it
+    // meets a font, and taking the cache's lock alone for that stopped every caption.
+    std::mutex FontMutex;
     QHash<QString, std::uint32_t> FontIds;
     TSlabs Slabs;
     TIndex TextIndex;
@@ -1028,7 +1031,7 @@ TGlyphCache::TBatch::~TBatch()
 std::uint32_t TGlyphCache::FontId(const TLogFont& lf)
 {
     const QString key = LogFontKey(lf);
-    std::unique_lock lock(D->Mutex);
+    std::lock_guard lock(D->FontMutex);
     const auto found = D->FontIds.constFind(key);
     if (found != D->FontIds.constEnd())
         return found.value();
