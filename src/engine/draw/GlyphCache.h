@@ -7,9 +7,9 @@
 // every glyph of every caption again at every drawing.
 // Masks are packed a bit a pixel in slabs; a caption shaped as its characters' plain
 // glyphs keeps its characters only. Its memory is bounded between drawings (Trim).
-// Who may touch it: any drawing thread. Entries are added under a lock and never change;
-// they go or move only between drawings (Trim, Clear), from the thread that starts the
-// drawing. Fonts
+// Who may touch it: any drawing thread. What a thread makes stays with it (a batch, see
+// TBatch) until it is added under a lock; entries never change once added, and go or move
+// only between drawings (Trim, Clear), from the thread that starts the drawing. Fonts
 // never cross threads: each caller hands in its own QFont, and a glyph is rasterised
 // with the caller's font.
 #pragma once

@@ -6,7 +6,8 @@
 // serial pass and hands it over at its End; the workers only read the list and write the
 // pixels of their own tile. Nothing the drawing's walk shares (the plan's cursor lists,
 // the sign library, the plan's painter, counters, panels) is reached from a worker, and
-// no font crosses a thread: a list holds logical fonts, each worker builds its own.
+// no font crosses a thread: a list holds logical fonts (with their fine fonts' pixel
+// sizes), each worker builds its own.
 // The tiles paint straight into the picture through a rectangle clip: a private image
 // per tile would shift the clipping of one-pixel and dashed lines to the tile's edge,
 // which moves their pixels, where a rectangle clip on the whole picture leaves them.
