@@ -286,6 +286,23 @@ public:
         Place((Key(turn, glyph) << 24) | ref);
         ++Count;
     }
+    // The table rehashed into room for extra more glyphs; empty when it has the room.
+    // Built apart, so that the cache's lock need not be held alone for it.
+    std::vector<std::uint64_t> Grown(std::size_t extra) const
+    {
+        std::size_t size = Slots.size();
+        while ((Count + extra) * 5 > size * 4)
+            size = std::max<std::size_t>(64, size * 2);
+        if (size == Slots.size())
+            return {};
+        std::vector<std::uint64_t> grown(size, 0);
+        for (const std::uint64_t s : Slots)
+            if (s != 0)
+                Place(grown, s);
+        return grown;
+    }
+    // grown: Grown of this table as it is now.
+    void Adopt(std::vector<std::uint64_t>& grown) { Slots.swap(grown); }
     static std::uint32_t TurnOf(std::uint64_t slot) { return std::uint32_t(slot >> 40) - 1; }
     static std::uint16_t GlyphOf(std::uint64_t slot) { return std::uint16_t(slot >> 24); }
     static std::uint32_t RefOf(std::uint64_t slot) { return std::uint32_t(slot & 0xffffff); }
@@ -301,14 +318,15 @@ public:
 private:
     static std::uint64_t Key(std::uint32_t turn, std::uint16_t glyph) { return (std::uint64_t(turn + 1) << 16) | glyph; }
     static std::size_t Home(std::uint64_t key) { return Mix32(key); }
-    void Place(std::uint64_t slot)
+    static void Place(std::vector<std::uint64_t>& table, std::uint64_t slot)
     {
-        const std::size_t mask = Slots.size() - 1;
+        const std::size_t mask = table.size() - 1;
         std::size_t i = Home(slot >> 24) & mask;
-        while (Slots[i] != 0)
+        while (table[i] != 0)
             i = (i + 1) & mask;
-        Slots[i] = slot;
+        table[i] = slot;
     }
+    void Place(std::uint64_t slot) { Place(Slots, slot); }
     void Grow()
     {
         std::vector<std::uint64_t> old(std::max<std::size_t>(64, Slots.size() * 2), 0);
@@ -670,6 +688,10 @@ struct TGlyphCache::TData {
     std::vector<std::uint64_t> TurnKeys;
     std::vector<std::uint32_t> TurnUsed;
     std::uint32_t Drawing = 1;   // the number of the drawing under way
+    // Threads hand their pending records over one at a time, so that the glyph table can be
+    // grown for them under the shared lock: no other thread adds to it meanwhile.
+    std::mutex HandOverMutex;
+    std::uint64_t Changes = 0;   // of GlyphIndex other than by handing over (Trim, Clear)
     std::size_t Bound = DefaultBound;
 
     static std::uint64_t TurnKey(std::uint32_t font, std::int32_t escapement)
@@ -864,6 +886,7 @@ struct TGlyphCache::TData {
 
     void ClearAll()
     {
+        ++Changes;
         TSlabs none;
         Slabs.Swap(none);
         TextIndex.Clear();
@@ -892,11 +915,30 @@ struct TGlyphCache::TData {
         }
     }
 
-    // Under the lock held alone: the pending records published, then dropped. Run from
-    // destructors, so a failure (memory) only drops them: a cache may lose entries.
-    void HandOver(RPending& p) noexcept
+    // p's records published, then dropped, without the cache's lock held; wait: whether to
+    // wait for the locks (otherwise nothing is done when another thread holds one). The
+    // glyph table is grown for them beforehand under the shared lock: a large table takes
+    // milliseconds to grow, for which the lock held alone stopped every worker's captions.
+    // Run from destructors, so a failure (memory) only drops them: a cache may lose
+    // entries.
+    void HandOver(RPending& p, bool wait) noexcept
     {
+        std::unique_lock handing(HandOverMutex, std::defer_lock);
+        if (wait)
+            handing.lock();
+        else if (!handing.try_lock())
+            return;
         try {
+            std::vector<std::uint64_t> grown;
+            std::uint64_t changes = 0;
+            {
+                std::shared_lock lock(Mutex);
+                changes = Changes;
+                grown = GlyphIndex.Grown(p.Glyphs.size());
+            }
+            std::unique_lock lock(Mutex);
+            if (!grown.empty() && changes == Changes)
+                GlyphIndex.Adopt(grown);
             Publish(p);
         } catch (...) {
         }
@@ -997,6 +1039,7 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
         }
         glyphs.Insert(renumber[TGlyphIndex::TurnOf(s)], TGlyphIndex::GlyphOf(s), ref);
     }
+    ++Changes;
     Slabs.Swap(slabs);
     std::swap(TextIndex, texts);
     std::swap(GlyphIndex, glyphs);
@@ -1021,10 +1064,8 @@ TGlyphCache::TBatch::~TBatch()
     RPending& pending = Pending();
     if (--pending.Open > 0)
         return;
-    if (pending.Count() > 0) {
-        std::unique_lock lock(Cache.D->Mutex);
-        Cache.D->HandOver(pending);
-    }
+    if (pending.Count() > 0)
+        Cache.D->HandOver(pending, true);
     pending.Raw.clear();
 }
 
@@ -1063,16 +1104,8 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
         RPending& Pending;
         ~THandOver()
         {
-            if (Pending.Count() == 0)
-                return;
-            if (Pending.Open == 0) {
-                std::unique_lock lock(D.Mutex);
-                D.HandOver(Pending);
-            } else if (Pending.Count() >= PendingBound) {
-                std::unique_lock lock(D.Mutex, std::try_to_lock);
-                if (lock.owns_lock())
-                    D.HandOver(Pending);
-            }
+            if (Pending.Count() > 0 && (Pending.Open == 0 || Pending.Count() >= PendingBound))
+                D.HandOver(Pending, Pending.Open == 0);
         }
     } handOver{*D, pending};
     // The caption's glyphs; those missing rasterised here, all in one go.
