@@ -39,9 +39,9 @@ constexpr int ScratchHeight = 320;
 // Room left around a glyph's outline box: a set pixel on the box's edge means the box
 // did not hold the glyph.
 constexpr int GlyphMargin = 3;
-// A thread's pending records handed over, when the cache's lock is free, from this many
-// up: often enough that the other workers soon find the common glyphs (digits, frequent
-// words), seldom enough that they rarely meet the lock taken.
+// A thread's pending records handed over, when no other thread is handing over, from
+// this many up: often enough that the other workers soon find the common glyphs (digits,
+// frequent words), seldom enough that they rarely meet the lock taken.
 constexpr std::size_t PendingBound = 256;
 // Longer captions are left to drawText: their records would not fit a slab.
 constexpr int MaxCachedTextLength = 2000;
@@ -1095,9 +1095,9 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     const std::uint32_t textHash = TextHash(fontId, text);
     const std::uint64_t turnKey = TData::TurnKey(fontId, caption.Escapement);
     // What this caption makes goes to the thread's pending records; outside a batch they
-    // are handed to the cache when the caption is done, inside one now and then, when
-    // the lock is free, and whole when the batch closes. Handed over only once the
-    // caption is painted: its glyphs may be pending ones.
+    // are handed to the cache when the caption is done, inside one now and then, when no
+    // other thread is handing over, and whole when the batch closes. Handed over only
+    // once the caption is painted: its glyphs may be pending ones.
     RPending& pending = Pending();
     struct THandOver {
         TData& D;

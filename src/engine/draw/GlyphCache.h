@@ -67,8 +67,8 @@ public:
               std::uint32_t fontId, const RCaption& caption);
 
     // Opened on a thread, the new texts and glyphs of that thread's captions are held
-    // back for it and handed to the cache in bulk: now and then when the cache's lock is
-    // free, and whatever is left when the batch closes. Captions draw the same pixels
+    // back for it and handed to the cache in bulk: now and then when no other thread is
+    // handing over, and whatever is left when the batch closes. Captions draw the same pixels
     // either way. A tile worker opens one a tile: taken one by one under the cache's lock,
     // the additions of a view at a new scale kept the workers waiting on each other.
     // Batches on one thread nest; the outermost one's close hands over.
