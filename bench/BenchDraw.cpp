@@ -18,6 +18,7 @@
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -194,6 +196,23 @@ std::pair<double, double> Resident()
     return {rss, hwm};
 }
 
+// The CPU time in ms the process's threads other than the calling one have run
+// (/proc/self/task/*/schedstat, in ns): the tile workers' share of a drawing, which a
+// busy machine stretches far less than the drawing's wall time.
+double OtherThreadsCpuMs()
+{
+    const QString self = QString::number(gettid());
+    double ns = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
 // Resets the peak resident figure to what is resident now (false when the kernel will not).
 bool ResetPeak()
 {
@@ -237,10 +256,14 @@ void Drawing(benchmark::State& state, const RDrawCase& c, TDrawPath path)
             map->DisplayScale = c.Scale;
         TPanelTimings panel;
         map->Services = &panel;
+        const double workersBefore = OtherThreadsCpuMs();
         for (auto _ : state)
             map->Draw(W, H, c.Mode, ddScreen);
         if (path == TDrawPath::Tiled) {
             state.counters["workers"] = TTileDrawer::Shared().Workers();
+            // The workers' CPU time a drawing: with the wall time, how much of it they
+            // spent waiting, or a busy machine took from them.
+            state.counters["workers_cpu_ms"] = (OtherThreadsCpuMs() - workersBefore) / double(state.iterations());
             // What the captions' glyphs and shaped texts keep after the drawings.
             state.counters["glyph_cache_mb"] = TGlyphCache::Shared().Bytes() / 1e6;
             state.counters["glyphs"] = double(TGlyphCache::Shared().Glyphs());

@@ -473,6 +473,42 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
     ExpectSamePixels(expected, partly, QStringLiteral("primitives-part"));
 }
 
+// Each worker makes a caption's font from the list, without measuring it: from the pixel
+// size the plan's painter recorded it must come out the very font the plain drawing sets
+// (LogFontToFineQFont without anti-aliasing), and as that without a recorded size.
+// Guards the workers' fonts drifting from the plain drawing's in any attribute.
+TEST(DrawTiles, WorkersMakeTheFineFontsOfTheList)
+{
+    struct RCase {
+        const char* Face;
+        int Height, Weight;
+        bool Italic, Underline, StrikeOut;
+    };
+    const RCase cases[] = {{"Arial", -11, 0, false, false, false},       {"Times New Roman", -3, 700, true, false, false},
+                           {"Courier New", 25, 400, false, true, false}, {"DejaVu Sans", -140, 0, false, false, true},
+                           {"Нет такого", -9, 300, true, true, true},     {"Arial", 0, 0, false, false, false}};
+    TDrawList list;
+    for (const RCase& c : cases) {
+        TLogFont lf;
+        lf.FaceName = QString::fromUtf8(c.Face);
+        lf.Height = c.Height;
+        lf.Weight = c.Weight;
+        lf.Italic = c.Italic;
+        lf.Underline = c.Underline;
+        lf.StrikeOut = c.StrikeOut;
+        qreal scale = 1;
+        QFont fine = LogFontToFineQFont(lf, scale);
+        fine.setStyleStrategy(QFont::NoAntialias);
+        SCOPED_TRACE(c.Face);
+        const std::uint32_t recorded = list.Font(lf, fine.pixelSize());
+        EXPECT_EQ(list.FineFont(recorded), fine);
+        EXPECT_EQ(list.FineFont(recorded).toString(), fine.toString());
+        EXPECT_EQ(list.FineFont(recorded).hintingPreference(), fine.hintingPreference());
+        TDrawList unsized;
+        EXPECT_EQ(unsized.FineFont(unsized.Font(lf)), fine);
+    }
+}
+
 // A tiled painter counts as open while it records (the drawing's routines paint only on
 // an open painter) and as closed after its End, even with nothing recorded.
 TEST(DrawTiles, PainterIsOpenWhileItRecords)

@@ -209,6 +209,59 @@ QImage DrawnPlain(const RFineFont& f, const std::vector<RCase>& cases, const QSi
     return image;
 }
 
+// Each tile worker holds back the texts and glyphs its captions make and hands them over
+// in bulk: threads in batches of their own, all missing the same glyphs at once, draw
+// what drawText draws, from what they hold back as from the cache, and the cache ends with
+// each glyph and text once. Guards a held-back mask read after more were added moved it,
+// and the same glyph or text handed over by two threads kept twice.
+TEST_F(GlyphCache, ThreadsInBatchesMissingTheSameGlyphsDrawTheSameAndHandOverOnce)
+{
+    TGlyphCache& cache = TGlyphCache::Shared();
+    const RFineFont f = Fine("Arial", -10);
+    const QSize size(260, 180);
+    // More glyphs than a batch holds before it hands over when it can.
+    const std::vector<RCase> cases = RandomCases(160, 91, size);
+    const QImage plain = DrawnPlain(f, cases, size);
+    cache.Clear();   // without the self-test's captions
+    ASSERT_EQ(DrawnCached(f, cases, size), plain);
+    const std::size_t glyphs = cache.Glyphs(), texts = cache.Texts();
+    cache.Clear();
+
+    // Held back until the batch closes (a few captions, below what is handed over early).
+    {
+        TGlyphCache::TBatch batch(cache);
+        const std::vector<RCase> few(cases.begin(), cases.begin() + 3);
+        EXPECT_EQ(DrawnCached(f, few, size), DrawnPlain(f, few, size));
+        EXPECT_EQ(cache.Glyphs(), 0u);
+    }
+    EXPECT_GT(cache.Glyphs(), 0u);
+    cache.Clear();
+
+    std::vector<QImage> pictures(6);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (QImage& picture : pictures) {
+        threads.emplace_back(QThread::create([&picture, &cases, &cache, size] {
+            const RFineFont own = Fine("Arial", -10);
+            TGlyphCache::TBatch outer(cache);
+            {
+                TGlyphCache::TBatch inner(cache);   // its close hands nothing over
+                picture = DrawnCached(own, cases, size);
+            }
+            // Again, from what the thread holds back or the cache took meanwhile.
+            const QImage again = DrawnCached(own, cases, size);
+            if (again != picture)
+                picture = QImage();
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    for (const QImage& picture : pictures)
+        EXPECT_EQ(picture, plain);
+    EXPECT_EQ(cache.Glyphs(), glyphs);
+    EXPECT_EQ(cache.Texts(), texts);
+}
+
 // Trim keeps what the last drawing drew and, over its bound, lets older glyphs and texts
 // go; what it keeps is copied into fresh storage and must still draw Qt's pixels.
 TEST_F(GlyphCache, TrimmedToItsBoundItKeepsTheLastDrawingAndDrawsTheSame)

@@ -39,6 +39,10 @@ constexpr int ScratchHeight = 320;
 // Room left around a glyph's outline box: a set pixel on the box's edge means the box
 // did not hold the glyph.
 constexpr int GlyphMargin = 3;
+// A thread's pending records handed over, when no other thread is handing over, from
+// this many up: often enough that the other workers soon find the common glyphs (digits,
+// frequent words), seldom enough that they rarely meet the lock taken.
+constexpr std::size_t PendingBound = 256;
 // Longer captions are left to drawText: their records would not fit a slab.
 constexpr int MaxCachedTextLength = 2000;
 // What Trim lets the cache hold before older entries go: above the glyphs and captions of
@@ -282,6 +286,23 @@ public:
         Place((Key(turn, glyph) << 24) | ref);
         ++Count;
     }
+    // The table rehashed into room for extra more glyphs; empty when it has the room.
+    // Built apart, so that the cache's lock need not be held alone for it.
+    std::vector<std::uint64_t> Grown(std::size_t extra) const
+    {
+        std::size_t size = Slots.size();
+        while ((Count + extra) * 5 > size * 4)
+            size = std::max<std::size_t>(64, size * 2);
+        if (size == Slots.size())
+            return {};
+        std::vector<std::uint64_t> grown(size, 0);
+        for (const std::uint64_t s : Slots)
+            if (s != 0)
+                Place(grown, s);
+        return grown;
+    }
+    // grown: Grown of this table as it is now.
+    void Adopt(std::vector<std::uint64_t>& grown) { Slots.swap(grown); }
     static std::uint32_t TurnOf(std::uint64_t slot) { return std::uint32_t(slot >> 40) - 1; }
     static std::uint16_t GlyphOf(std::uint64_t slot) { return std::uint16_t(slot >> 24); }
     static std::uint32_t RefOf(std::uint64_t slot) { return std::uint32_t(slot & 0xffffff); }
@@ -297,14 +318,15 @@ public:
 private:
     static std::uint64_t Key(std::uint32_t turn, std::uint16_t glyph) { return (std::uint64_t(turn + 1) << 16) | glyph; }
     static std::size_t Home(std::uint64_t key) { return Mix32(key); }
-    void Place(std::uint64_t slot)
+    static void Place(std::vector<std::uint64_t>& table, std::uint64_t slot)
     {
-        const std::size_t mask = Slots.size() - 1;
+        const std::size_t mask = table.size() - 1;
         std::size_t i = Home(slot >> 24) & mask;
-        while (Slots[i] != 0)
+        while (table[i] != 0)
             i = (i + 1) & mask;
-        Slots[i] = slot;
+        table[i] = slot;
     }
+    void Place(std::uint64_t slot) { Place(Slots, slot); }
     void Grow()
     {
         std::vector<std::uint64_t> old(std::max<std::size_t>(64, Slots.size() * 2), 0);
@@ -341,6 +363,9 @@ RShaped Shape(const QString& text, const QFont& font, const QRawFont& own)
     if (font.underline() || font.strikeOut() || font.overline())
         return shaped;
     QTextLayout layout(text, font);
+    // The glyphs of the line's layout kept for glyphRuns, which shapes the text anew
+    // otherwise: the same glyphs and positions, shaped once.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
@@ -529,6 +554,110 @@ void Rasterise(const QRawFont& raw, const std::vector<std::uint16_t>& glyphs, co
     }
 }
 
+// What one thread's captions made while its batch is open (texts shaped, glyphs
+// rasterised), kept for that thread alone until it is handed to the shared cache in one
+// go: workers adding each text and glyph under the cache's lock on their own queued on
+// it, at a new scale, for longer than the shaping and rasterising took. Its records are
+// whole in themselves (nothing in them points into the shared cache), so they stay good
+// whatever Trim or Clear do meanwhile.
+struct RPending {
+    struct RText {
+        std::uint32_t Hash, Font;
+        QString Text;
+        RShaped Shaped;
+    };
+    struct RGlyph {
+        std::uint64_t Turn;   // the turn's key: font and escapement
+        std::uint16_t Glyph;
+        std::uint32_t At;     // its record, as Rasterise makes it, in Words
+    };
+    std::vector<RText> Texts;
+    std::unordered_multimap<std::uint32_t, std::uint32_t> TextAt;   // Texts by hash
+    std::vector<RGlyph> Glyphs;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> GlyphAt;   // Glyphs by GlyphHash
+    std::vector<std::uint32_t> Words;
+    // The raw fonts of the open batch by font number: Qt's lookup of a font's engine
+    // takes a lock of its own, shared by every thread.
+    std::vector<std::pair<std::uint32_t, QRawFont>> Raw;
+    int Open = 0;   // batches open on the thread
+
+    static std::uint64_t GlyphHash(std::uint64_t turn, std::uint16_t glyph)
+    {
+        return (std::uint64_t(Mix32(turn)) << 16) ^ glyph;
+    }
+    std::size_t Count() const { return Texts.size() + Glyphs.size(); }
+
+    const RShaped* FindText(std::uint32_t hash, std::uint32_t font, const QString& text) const
+    {
+        for (auto [at, end] = TextAt.equal_range(hash); at != end; ++at) {
+            const RText& t = Texts[at->second];
+            if (t.Font == font && t.Text == text)
+                return &t.Shaped;
+        }
+        return nullptr;
+    }
+    const RShaped* AddText(std::uint32_t hash, std::uint32_t font, const QString& text, RShaped shaped)
+    {
+        TextAt.emplace(hash, std::uint32_t(Texts.size()));
+        Texts.push_back({hash, font, text, std::move(shaped)});
+        return &Texts.back().Shaped;
+    }
+
+    // The glyph's mask, Blank or Large; nullptr when absent. Good until the next AddGlyphs.
+    const RMask* FindGlyph(std::uint64_t turn, std::uint16_t glyph) const
+    {
+        for (auto [at, end] = GlyphAt.equal_range(GlyphHash(turn, glyph)); at != end; ++at) {
+            const RGlyph& g = Glyphs[at->second];
+            if (g.Turn != turn || g.Glyph != glyph)
+                continue;
+            RMadeHead head;
+            std::memcpy(&head, &Words[g.At], sizeof(head));
+            if (head.Large)
+                return &LargeMask;
+            if (head.Mask.Width == 0)
+                return &BlankMask;
+            return reinterpret_cast<const RMask*>(&Words[g.At + 1]);
+        }
+        return nullptr;
+    }
+    void AddGlyphs(std::uint64_t turn, const RMade& made)
+    {
+        const auto base = std::uint32_t(Words.size());
+        Words.insert(Words.end(), made.Words.begin(), made.Words.end());
+        for (const std::uint32_t at : made.At) {
+            RMadeHead head;
+            std::memcpy(&head, &made.Words[at], sizeof(head));
+            GlyphAt.emplace(GlyphHash(turn, head.Glyph), std::uint32_t(Glyphs.size()));
+            Glyphs.push_back({turn, head.Glyph, base + at});
+        }
+    }
+
+    const QRawFont& RawFont(std::uint32_t font, const QFont& qfont)
+    {
+        for (const auto& [id, raw] : Raw)
+            if (id == font)
+                return raw;
+        Raw.emplace_back(font, QRawFont::fromFont(qfont));
+        return Raw.back().second;
+    }
+
+    // The records gone, their room kept for the next ones.
+    void Drop()
+    {
+        Texts.clear();
+        TextAt.clear();
+        Glyphs.clear();
+        GlyphAt.clear();
+        Words.clear();
+    }
+};
+
+RPending& Pending()
+{
+    thread_local RPending pending;
+    return pending;
+}
+
 }  // namespace
 
 QString LogFontKey(const TLogFont& lf)
@@ -543,6 +672,9 @@ QString LogFontKey(const TLogFont& lf)
 // The last-used numbers are written under the shared lock, atomically.
 struct TGlyphCache::TData {
     mutable std::shared_mutex Mutex;
+    // The fonts' numbers, under a lock of their own: each worker asks for them as it
+    // meets a font, and taking the cache's lock alone for that stopped every caption.
+    std::mutex FontMutex;
     QHash<QString, std::uint32_t> FontIds;
     TSlabs Slabs;
     TIndex TextIndex;
@@ -556,6 +688,10 @@ struct TGlyphCache::TData {
     std::vector<std::uint64_t> TurnKeys;
     std::vector<std::uint32_t> TurnUsed;
     std::uint32_t Drawing = 1;   // the number of the drawing under way
+    // Threads hand their pending records over one at a time, so that the glyph table can be
+    // grown for them under the shared lock: no other thread adds to it meanwhile.
+    std::mutex HandOverMutex;
+    std::uint64_t Changes = 0;   // of GlyphIndex other than by handing over (Trim, Clear)
     std::size_t Bound = DefaultBound;
 
     static std::uint64_t TurnKey(std::uint32_t font, std::int32_t escapement)
@@ -750,6 +886,7 @@ struct TGlyphCache::TData {
 
     void ClearAll()
     {
+        ++Changes;
         TSlabs none;
         Slabs.Swap(none);
         TextIndex.Clear();
@@ -759,6 +896,53 @@ struct TGlyphCache::TData {
         std::unordered_map<std::uint64_t, std::uint32_t>().swap(TurnIds);
         std::vector<std::uint64_t>().swap(TurnKeys);
         std::vector<std::uint32_t>().swap(TurnUsed);
+    }
+
+    // Under the lock held alone: what a thread's batch made, where the cache lacks it
+    // still (another thread may have added the same meanwhile). What can no longer be
+    // numbered is left out; it is made again when next needed.
+    void Publish(const RPending& p)
+    {
+        for (const RPending::RText& t : p.Texts)
+            if (!FindText(t.Hash, t.Font, t.Text) && !AddText(t.Hash, t.Font, t.Text, t.Shaped))
+                break;
+        for (const RPending::RGlyph& g : p.Glyphs) {
+            const std::uint32_t turn = AddTurn(g.Turn);
+            if (turn == NoRecord)
+                break;
+            if (!FindGlyph(turn, g.Glyph) && !AddGlyph(turn, &p.Words[g.At]))
+                break;
+        }
+    }
+
+    // p's records published, then dropped, without the cache's lock held; wait: whether to
+    // wait for the locks (otherwise nothing is done when another thread holds one). The
+    // glyph table is grown for them beforehand under the shared lock: a large table takes
+    // milliseconds to grow, for which the lock held alone stopped every worker's captions.
+    // Run from destructors, so a failure (memory) only drops them: a cache may lose
+    // entries.
+    void HandOver(RPending& p, bool wait) noexcept
+    {
+        std::unique_lock handing(HandOverMutex, std::defer_lock);
+        if (wait)
+            handing.lock();
+        else if (!handing.try_lock())
+            return;
+        try {
+            std::vector<std::uint64_t> grown;
+            std::uint64_t changes = 0;
+            {
+                std::shared_lock lock(Mutex);
+                changes = Changes;
+                grown = GlyphIndex.Grown(p.Glyphs.size());
+            }
+            std::unique_lock lock(Mutex);
+            if (!grown.empty() && changes == Changes)
+                GlyphIndex.Adopt(grown);
+            Publish(p);
+        } catch (...) {
+        }
+        p.Drop();
     }
 
     void Keep(std::uint32_t lastDrawing, std::size_t target);
@@ -855,6 +1039,7 @@ void TGlyphCache::TData::Keep(std::uint32_t lastDrawing, std::size_t target)
         }
         glyphs.Insert(renumber[TGlyphIndex::TurnOf(s)], TGlyphIndex::GlyphOf(s), ref);
     }
+    ++Changes;
     Slabs.Swap(slabs);
     std::swap(TextIndex, texts);
     std::swap(GlyphIndex, glyphs);
@@ -872,10 +1057,22 @@ TGlyphCache& TGlyphCache::Shared()
     return cache;
 }
 
+TGlyphCache::TBatch::TBatch(TGlyphCache& cache) : Cache(cache) { ++Pending().Open; }
+
+TGlyphCache::TBatch::~TBatch()
+{
+    RPending& pending = Pending();
+    if (--pending.Open > 0)
+        return;
+    if (pending.Count() > 0)
+        Cache.D->HandOver(pending, true);
+    pending.Raw.clear();
+}
+
 std::uint32_t TGlyphCache::FontId(const TLogFont& lf)
 {
     const QString key = LogFontKey(lf);
-    std::unique_lock lock(D->Mutex);
+    std::lock_guard lock(D->FontMutex);
     const auto found = D->FontIds.constFind(key);
     if (found != D->FontIds.constEnd())
         return found.value();
@@ -897,76 +1094,86 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     const QRect area = clip & QRect(0, 0, width, height);
     const std::uint32_t textHash = TextHash(fontId, text);
     const std::uint64_t turnKey = TData::TurnKey(fontId, caption.Escapement);
-    // The caption's glyphs; those missing rasterised here, all in one go, and added under
-    // one lock.
+    // What this caption makes goes to the thread's pending records; outside a batch they
+    // are handed to the cache when the caption is done, inside one now and then, when no
+    // other thread is handing over, and whole when the batch closes. Handed over only
+    // once the caption is painted: its glyphs may be pending ones.
+    RPending& pending = Pending();
+    struct THandOver {
+        TData& D;
+        RPending& Pending;
+        ~THandOver()
+        {
+            if (Pending.Count() > 0 && (Pending.Open == 0 || Pending.Count() >= PendingBound))
+                D.HandOver(Pending, Pending.Open == 0);
+        }
+    } handOver{*D, pending};
+    // The caption's glyphs; those missing rasterised here, all in one go.
     thread_local std::vector<const RMask*> glyphs;
     thread_local std::vector<std::uint16_t> missing;
     thread_local RMade made;
     thread_local RShaped run;
-    const RTextHead* shaped = nullptr;
-    std::uint32_t turn = NoRecord;
-    // The raw font, asked of Qt once a caption at most: a new text is mostly one with new
-    // glyphs too.
+    glyphs.clear();
+    missing.clear();
+    // The raw font, asked of Qt once a caption at most (once a batch in a batch): a new
+    // text is mostly one with new glyphs too.
     QRawFont raw;
     const auto rawFont = [&]() -> const QRawFont& {
+        if (pending.Open > 0)
+            return pending.RawFont(fontId, font);
         if (!raw.isValid())
             raw = QRawFont::fromFont(font);
         return raw;
     };
+    // Under the shared lock: the glyphs of run the cache holds at the caption's turn.
     const auto findGlyphs = [&] {
-        D->Expand(*shaped, run);
-        glyphs.assign(shaped->Count, nullptr);
-        missing.clear();
-        turn = D->FindTurn(turnKey);
-        if (turn != NoRecord)
-            D->Stamp(D->TurnUsed[turn]);
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const std::uint16_t g = run.Glyphs[i];
-            if (turn != NoRecord)
-                glyphs[i] = D->FindGlyph(turn, g);
-            if (!glyphs[i] && std::find(missing.begin(), missing.end(), g) == missing.end())
-                missing.push_back(g);
-        }
+        glyphs.assign(run.Glyphs.size(), nullptr);
+        const std::uint32_t turn = D->FindTurn(turnKey);
+        if (turn == NoRecord)
+            return;
+        D->Stamp(D->TurnUsed[turn]);
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            glyphs[i] = D->FindGlyph(turn, run.Glyphs[i]);
     };
+    bool ours = false, known = false;
     {
         std::shared_lock lock(D->Mutex);
-        shaped = D->FindText(textHash, fontId, text);
-        if (shaped) {
+        if (const RTextHead* shaped = D->FindText(textHash, fontId, text)) {
+            known = true;
             D->Stamp(const_cast<RTextHead*>(shaped)->Used);
-            if (shaped->Ours)
+            ours = shaped->Ours != 0;
+            if (ours) {
+                D->Expand(*shaped, run);
                 findGlyphs();
+            }
         }
     }
-    if (!shaped) {
-        const RShaped made = Shape(text, font, rawFont());
-        std::unique_lock lock(D->Mutex);
-        shaped = D->FindText(textHash, fontId, text);
+    if (!known) {
+        const RShaped* shaped = pending.FindText(textHash, fontId, text);
         if (!shaped)
-            shaped = D->AddText(textHash, fontId, text, made);
-        if (!shaped)
-            return false;
-        if (shaped->Ours)
+            shaped = pending.AddText(textHash, fontId, text, Shape(text, font, rawFont()));
+        ours = shaped->Ours;
+        if (ours) {
+            run = *shaped;
+            std::shared_lock lock(D->Mutex);
             findGlyphs();
+        }
     }
-    if (!shaped->Ours)
+    if (!ours)
         return false;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const std::uint16_t g = run.Glyphs[i];
+        if (!glyphs[i] && !pending.FindGlyph(turnKey, g) && std::find(missing.begin(), missing.end(), g) == missing.end())
+            missing.push_back(g);
+    }
     if (!missing.empty()) {
         Rasterise(rawFont(), missing, caption, made);
-        std::unique_lock lock(D->Mutex);
-        turn = D->AddTurn(turnKey);
-        if (turn == NoRecord)
-            return false;
-        for (std::size_t k = 0; k < missing.size(); ++k) {
-            const RMask* g = D->FindGlyph(turn, missing[k]);
-            if (!g)
-                g = D->AddGlyph(turn, &made.Words[made.At[k]]);
-            if (!g)
-                return false;
-            for (std::size_t i = 0; i < glyphs.size(); ++i)
-                if (!glyphs[i] && run.Glyphs[i] == missing[k])
-                    glyphs[i] = g;
-        }
+        pending.AddGlyphs(turnKey, made);
     }
+    // Pending masks taken only now: adding glyphs may move them.
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (!glyphs[i])
+            glyphs[i] = pending.FindGlyph(turnKey, run.Glyphs[i]);
     for (const RMask* g : glyphs)
         if (g == &LargeMask)
             return false;

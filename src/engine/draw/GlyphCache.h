@@ -7,9 +7,9 @@
 // every glyph of every caption again at every drawing.
 // Masks are packed a bit a pixel in slabs; a caption shaped as its characters' plain
 // glyphs keeps its characters only. Its memory is bounded between drawings (Trim).
-// Who may touch it: any drawing thread. Entries are added under a lock and never change;
-// they go or move only between drawings (Trim, Clear), from the thread that starts the
-// drawing. Fonts
+// Who may touch it: any drawing thread. What a thread makes stays with it (a batch, see
+// TBatch) until it is added under a lock; entries never change once added, and go or move
+// only between drawings (Trim, Clear), from the thread that starts the drawing. Fonts
 // never cross threads: each caller hands in its own QFont, and a glyph is rasterised
 // with the caller's font.
 #pragma once
@@ -65,6 +65,23 @@ public:
     // the caller draws it with drawText.
     bool Draw(uchar* bits, int width, int height, qsizetype bytesPerLine, const QRect& clip, const QFont& font,
               std::uint32_t fontId, const RCaption& caption);
+
+    // Opened on a thread, the new texts and glyphs of that thread's captions are held
+    // back for it and handed to the cache in bulk: now and then when no other thread is
+    // handing over, and whatever is left when the batch closes. Captions draw the same pixels
+    // either way. A tile worker opens one a tile: taken one by one under the cache's lock,
+    // the additions of a view at a new scale kept the workers waiting on each other.
+    // Batches on one thread nest; the outermost one's close hands over.
+    class TBatch {
+    public:
+        explicit TBatch(TGlyphCache& cache);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TGlyphCache& Cache;
+    };
 
     // After each drawing: once the cache holds more than its bound, the texts and glyphs
     // that drawing did not use go, least recently used first, until it holds three

@@ -775,7 +775,7 @@ void TMapPainter::Text(const QPointF& anchor, const QString& txt, const TLogFont
         // The fine font keeps its number in this recording's list (the same fields tell
         // both apart), so no key is built when captions switch fonts.
         if (fine.ListRecording != Recording) {
-            fine.ListFont = Record->Font(lf);
+            fine.ListFont = Record->Font(lf, fine.Font.pixelSize());
             fine.ListRecording = Recording;
         }
         Record->Texts.push_back({at, txt, fine.ListFont, lf.Escapement, TColorToQColor(color),

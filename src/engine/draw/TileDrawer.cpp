@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -32,11 +33,8 @@ public:
     const QFont& Font(std::uint32_t index)
     {
         std::unique_ptr<QFont>& f = Fonts[index];
-        if (!f) {
-            qreal scale = 1;
-            f = std::make_unique<QFont>(LogFontToFineQFont(List.Fonts[index], scale));
-            f->setStyleStrategy(QFont::NoAntialias);
-        }
+        if (!f)
+            f = std::make_unique<QFont>(List.FineFont(index));
         return *f;
     }
 
@@ -78,6 +76,7 @@ void TDrawList::Clear()
     Texts.clear();
     Images.clear();
     Fonts.clear();
+    FinePixels.clear();
     FontIndex.clear();
 }
 
@@ -111,16 +110,33 @@ void TDrawList::Add(TKind kind, std::uint32_t state, std::uint32_t first, std::u
     Boxes.push_back(box);
 }
 
-std::uint32_t TDrawList::Font(const TLogFont& lf)
+std::uint32_t TDrawList::Font(const TLogFont& lf, int finePixels)
 {
     const QString key = LogFontKey(lf);
     const auto found = FontIndex.constFind(key);
     if (found != FontIndex.constEnd())
         return found.value();
     Fonts.push_back(lf);
+    FinePixels.push_back(std::max(finePixels, 0));
     const auto index = std::uint32_t(Fonts.size() - 1);
     FontIndex.insert(key, index);
     return index;
+}
+
+QFont TDrawList::FineFont(std::uint32_t index) const
+{
+    QFont font;
+    if (FinePixels[index] > 0) {
+        // LogFontToFineQFont is this font with its size in fine pixels; the size it
+        // measures the font for is recorded.
+        font = LogFontToQFont(Fonts[index], 72);
+        font.setPixelSize(FinePixels[index]);
+    } else {
+        qreal scale = 1;
+        font = LogFontToFineQFont(Fonts[index], scale);
+    }
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 // ---- the switch ----------------------------------------------------------------------
@@ -140,13 +156,15 @@ void TTileDrawer::DrawTile(const TDrawList& list, QImage& picture, const QRect& 
 // Paints ops of a list into one tile of the picture, in the order it is handed them.
 class TTileDrawer::TTilePainter {
 public:
-    TTilePainter(const TDrawList& list, const TPixels& picture, const QRect& tile, bool cachedGlyphs)
+    // fonts: the calling thread's own, for list.
+    TTilePainter(const TDrawList& list, const TPixels& picture, const QRect& tile, bool cachedGlyphs,
+                 TWorkerFonts& fonts)
         : List(list), Picture(picture), Tile(tile), PictureRect(0, 0, picture.Width, picture.Height),
           CachedGlyphs(cachedGlyphs),
           // A view of the picture's pixels: the device is the whole picture, as for the
           // plain drawing, and the clip keeps every write inside this tile.
           View(picture.Bits, picture.Width, picture.Height, picture.BytesPerLine, QImage::Format_RGB32), P(&View),
-          Fonts(list)
+          Fonts(fonts)
     {
         P.setRenderHint(QPainter::Antialiasing, false);
         P.setRenderHint(QPainter::TextAntialiasing, false);
@@ -197,7 +215,9 @@ private:
     const bool CachedGlyphs;
     QImage View;
     QPainter P;
-    TWorkerFonts Fonts;
+    TWorkerFonts& Fonts;
+    // The tile's new caption glyphs and texts go to the glyph cache in bulk.
+    TGlyphCache::TBatch Batch{TGlyphCache::Shared()};
     std::uint32_t Applied = ~0u;   // the state set on P, ~0 none
     int Mode = -1;                 // the composition mode set on P
     // A primitive that lies inside the tile is painted unclipped, exactly as the plain
@@ -315,7 +335,8 @@ void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const
 {
     if (tile.isEmpty() || from >= to)
         return;
-    TTilePainter painter(list, picture, tile, cachedGlyphs);
+    TWorkerFonts fonts(list);
+    TTilePainter painter(list, picture, tile, cachedGlyphs, fonts);
     for (std::size_t i = from; i < to; ++i)
         painter.Op(i);
 }
@@ -347,10 +368,13 @@ public:
 
     // Runs job(k) for every k in 0..tiles-1 across the workers, and meanwhile (when set)
     // on the calling thread; returns when all are done, meanwhile's exception after that.
-    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr)
+    // done, when set, runs on every worker once it finds no job left.
+    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr,
+             const std::function<void()>& done = nullptr)
     {
         std::unique_lock lock(Mutex);
         Job = &job;
+        Finish = done ? &done : nullptr;
         Tiles = tiles;
         Next.store(0);
         Busy = int(Threads.size());
@@ -368,6 +392,7 @@ public:
         }
         Done.wait(lock, [this] { return Busy == 0; });
         Job = nullptr;
+        Finish = nullptr;
         if (failed)
             std::rethrow_exception(failed);
     }
@@ -378,6 +403,7 @@ private:
         std::uint64_t seen = 0;
         for (;;) {
             const std::function<void(int)>* job = nullptr;
+            const std::function<void()>* finish = nullptr;
             int tiles = 0;
             {
                 std::unique_lock lock(Mutex);
@@ -386,10 +412,13 @@ private:
                     return;
                 seen = Generation;
                 job = Job;
+                finish = Finish;
                 tiles = Tiles;
             }
             for (int k = Next.fetch_add(1); k < tiles; k = Next.fetch_add(1))
                 (*job)(k);
+            if (finish)
+                (*finish)();
             std::lock_guard lock(Mutex);
             if (--Busy == 0)
                 Done.notify_all();
@@ -400,6 +429,7 @@ private:
     std::mutex Mutex;
     std::condition_variable Wake, Done;
     const std::function<void(int)>* Job = nullptr;   // link, not owned; set during Run
+    const std::function<void()>* Finish = nullptr;   // link, not owned; set during Run, or none
     int Tiles = 0;
     int Busy = 0;
     std::uint64_t Generation = 0;
@@ -514,16 +544,32 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
         }
     };
     Pool->Run(chunks, sort);
+    // A worker's fonts and its batch of new caption glyphs serve all the tiles it takes,
+    // and go, on the worker, when it finds no tile left: Qt's font lookups for each tile
+    // anew took a lock all threads share, and the batch's close waits for the cache's.
+    struct TWorker {
+        std::unique_ptr<TWorkerFonts> Fonts;
+        std::optional<TGlyphCache::TBatch> Batch;
+    };
+    thread_local TWorker worker;
     const std::function<void(int)> job = [&](int k) {
         const QRect tile = tileRect(k);
         if (tile.isEmpty())
             return;
-        TTilePainter painter(list, pixels, tile, cachedGlyphs);
+        if (!worker.Fonts) {
+            worker.Fonts = std::make_unique<TWorkerFonts>(list);
+            worker.Batch.emplace(glyphs);
+        }
+        TTilePainter painter(list, pixels, tile, cachedGlyphs, *worker.Fonts);
         for (int chunk = 0; chunk < chunks; ++chunk)
             for (const std::uint32_t i : Buckets[std::size_t(chunk) * tiles + k])
                 painter.Op(i);
     };
-    Pool->Run(tiles, job, meanwhile);
+    const std::function<void()> done = [&] {
+        worker.Batch.reset();
+        worker.Fonts.reset();
+    };
+    Pool->Run(tiles, job, meanwhile, done);
     if (cachedGlyphs)
         glyphs.Trim();
     return true;

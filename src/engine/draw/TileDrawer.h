@@ -6,7 +6,8 @@
 // serial pass and hands it over at its End; the workers only read the list and write the
 // pixels of their own tile. Nothing the drawing's walk shares (the plan's cursor lists,
 // the sign library, the plan's painter, counters, panels) is reached from a worker, and
-// no font crosses a thread: a list holds logical fonts, each worker builds its own.
+// no font crosses a thread: a list holds logical fonts (with their fine fonts' pixel
+// sizes), each worker builds its own.
 // The tiles paint straight into the picture through a rectangle clip: a private image
 // per tile would shift the clipping of one-pixel and dashed lines to the tile's edge,
 // which moves their pixels, where a rectangle clip on the whole picture leaves them.
@@ -74,7 +75,13 @@ public:
     // The state index of state, a new one only when it differs from the last.
     std::uint32_t State(const TPenState& state);
     void Add(TKind kind, std::uint32_t state, std::uint32_t first, std::uint32_t count, const QRect& box);
-    std::uint32_t Font(const TLogFont& lf);
+    // The number of lf in Fonts. finePixels: the pixel size of its fine font
+    // (LogFontToFineQFont), when the caller has it; 0 when not.
+    std::uint32_t Font(const TLogFont& lf, int finePixels = 0);
+    // The fine font of Fonts[index] without anti-aliasing, as LogFontToFineQFont builds it,
+    // made on the calling thread: from its recorded pixel size when there is one, without
+    // asking Qt for the font's metrics (each worker would load the font's engine for them).
+    QFont FineFont(std::uint32_t index) const;
 
     std::vector<ROp> Ops;
     std::vector<QRect> Boxes;   // per op: every pixel it may paint lies inside
@@ -86,6 +93,7 @@ public:
     std::vector<RText> Texts;
     std::vector<RImage> Images;
     std::vector<TLogFont> Fonts;
+    std::vector<int> FinePixels;   // per font: its fine font's pixel size, or 0
 
 private:
     QHash<QString, std::uint32_t> FontIndex;
