@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -421,4 +423,40 @@ TEST_F(TextStyles, FontMetricsCachesStayBoundedAndMeasureAlike)
     EXPECT_EQ(LogFontCellHeight(known), cellBefore);
     EXPECT_EQ(measurer.TextExtent(longText, known).Width, longBefore);
     EXPECT_EQ(TQtTextMeasurer().TextExtent(caption, known).Width, before.Width);
+}
+
+// The faces' cell ratios are read by the drawing's workers, each making its fonts, while
+// others add ratios and the cache starts again past its bound: threads asking for more
+// faces than it keeps, in different orders, each get the ratio a lone thread gets.
+// (Guards the cache's table read while another thread rehashes or clears it.)
+TEST(FontRatios, ManyThreadsPastTheBoundGetWhatOneThreadGets)
+{
+    constexpr int faces = 600;
+    const auto fontOf = [](int i) {
+        TLogFont lf;
+        lf.FaceName = i % 3 == 0 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Грань %1").arg(i);
+        lf.Weight = 100 * (1 + i % 9);
+        lf.Italic = std::uint8_t(i % 2);
+        lf.Height = -20;
+        return lf;
+    };
+    std::vector<qreal> alone(faces);
+    for (int i = 0; i < faces; ++i)
+        alone[std::size_t(i)] = LogFontCellHeight(fontOf(i));
+    std::vector<std::vector<qreal>> seen(4, std::vector<qreal>(faces));
+    std::vector<std::thread> threads;
+    // Steps prime to the count of faces: each thread asks for every face once.
+    const int steps[4] = {1, 7, 11, 13};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < faces; ++k) {
+                const int i = (k * steps[t] + 97 * t) % faces;
+                seen[std::size_t(t)][std::size_t(i)] = LogFontCellHeight(fontOf(i));
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(seen[std::size_t(t)], alone) << "thread " << t;
+    EXPECT_LE(CachedFaceRatios(), 512);
 }

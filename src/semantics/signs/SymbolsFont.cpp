@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
@@ -38,6 +40,14 @@ QHash<QString, qreal>& CellRatios()
     return ratios;
 }
 
+// The ratios are read by the drawing's workers, each making its fonts, while another
+// thread may add one (or start the cache again).
+std::shared_mutex& CellRatiosLock()
+{
+    static std::shared_mutex lock;
+    return lock;
+}
+
 // Ascent plus descent per pixel of em for the face, weight and slant of lf; kept, since
 // it never changes for a face. Keyed by what the font is made of (the weight as Qt takes
 // it), so that weights Qt does not tell apart share one entry.
@@ -46,11 +56,12 @@ qreal CellPerEm(const TLogFont& lf)
     QHash<QString, qreal>& ratios = CellRatios();
     const QString key = lf.FaceName + QLatin1Char('|') + QString::number(int(QtWeight(lf.Weight))) +
                         QLatin1Char('|') + QString::number(lf.Italic != 0);
-    const auto found = ratios.constFind(key);
-    if (found != ratios.constEnd())
-        return found.value();
-    if (ratios.size() >= MaxCachedRatios)
-        ratios.clear();
+    {
+        std::shared_lock read(CellRatiosLock());
+        const auto found = ratios.constFind(key);
+        if (found != ratios.constEnd())
+            return found.value();
+    }
     constexpr int probe = 2048;
     QFont font(lf.FaceName);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -61,13 +72,20 @@ qreal CellPerEm(const TLogFont& lf)
     qreal ratio = (metrics.ascent() + metrics.descent()) / probe;
     if (!(ratio > 0))
         ratio = 1;
+    std::unique_lock write(CellRatiosLock());
+    if (ratios.size() >= MaxCachedRatios)
+        ratios.clear();
     ratios.insert(key, ratio);
     return ratio;
 }
 
 }  // namespace
 
-int CachedFaceRatios() { return int(CellRatios().size()); }
+int CachedFaceRatios()
+{
+    std::shared_lock read(CellRatiosLock());
+    return int(CellRatios().size());
+}
 
 qreal LogFontCellHeight(const TLogFont& lf)
 {
