@@ -68,10 +68,12 @@ public:
 
     // Opened on a thread, the new texts and glyphs of that thread's captions are held
     // back for it and handed to the cache in bulk: now and then when no other thread is
-    // handing over, and whatever is left when the batch closes. Captions draw the same pixels
-    // either way. A tile worker opens one a tile: taken one by one under the cache's lock,
-    // the additions of a view at a new scale kept the workers waiting on each other.
-    // Batches on one thread nest; the outermost one's close hands over.
+    // handing over, and whatever is left when the batch closes. Captions draw the same
+    // pixels either way. A tile worker opens one for the tiles it takes in a drawing (and
+    // each tile one within it, which counts only for a tile painted alone): taken one by
+    // one under the cache's lock, the additions of a view at a new scale kept the workers
+    // waiting on each other. Batches on one thread nest; the outermost one's close hands
+    // over.
     class TBatch {
     public:
         explicit TBatch(TGlyphCache& cache);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 namespace {
@@ -109,25 +108,15 @@ constexpr double BaseStep = 131072;
 // such coordinates.
 constexpr double FloatLimit = 1e30;
 
-// v - base in a float no greater than it: one step more than the rounding, for the
-// subtraction's own.
-float Below(double v, double base)
+// v - base in a float rounded outwards, towards -HUGE_VALF (no greater than it) or
+// HUGE_VALF (no less): one step more than the rounding, for the subtraction's own.
+float Outwards(double v, double base, float towards)
 {
     const double d = v - base;
     float f = float(d);
-    if (double(f) > d)
-        f = std::nextafter(f, -HUGE_VALF);
-    return std::nextafter(f, -HUGE_VALF);
-}
-
-// v - base in a float no less than it.
-float Above(double v, double base)
-{
-    const double d = v - base;
-    float f = float(d);
-    if (double(f) < d)
-        f = std::nextafter(f, HUGE_VALF);
-    return std::nextafter(f, HUGE_VALF);
+    if (towards < 0 ? double(f) > d : double(f) < d)
+        f = std::nextafter(f, towards);
+    return std::nextafter(f, towards);
 }
 
 // 1 for a text whose frame was not measured yet.
@@ -139,7 +128,6 @@ std::uint8_t UnmeasuredOf(const O& o)
     else
         return 0;
 }
-
 
 // Entries a refresh may leave outside the cells (tested at every query) before the
 // cells are placed again: a few hundred box tests cost less than a microsecond each.
@@ -156,12 +144,13 @@ TObjectExtents::RSlot TObjectExtents::SlotOf(const TObjectExtent& box, const voi
 {
     RSlot s;
     if (box.Empty()) {
+        // MinX > MaxX, as made.
     } else if (std::abs(box.MinX - BaseX) < FloatLimit && std::abs(box.MaxX - BaseX) < FloatLimit &&
                std::abs(box.MinY - BaseY) < FloatLimit && std::abs(box.MaxY - BaseY) < FloatLimit) {
-        s.MinX = Below(box.MinX, BaseX);
-        s.MinY = Below(box.MinY, BaseY);
-        s.MaxX = Above(box.MaxX, BaseX);
-        s.MaxY = Above(box.MaxY, BaseY);
+        s.MinX = Outwards(box.MinX, BaseX, -HUGE_VALF);
+        s.MinY = Outwards(box.MinY, BaseY, -HUGE_VALF);
+        s.MaxX = Outwards(box.MaxX, BaseX, HUGE_VALF);
+        s.MaxY = Outwards(box.MaxY, BaseY, HUGE_VALF);
     } else {
         // Met by every rectangle a picture can show: drawn (and clipped) whenever
         // anything is, and kept out of the cells.

@@ -127,10 +127,7 @@ QFont TDrawList::FineFont(std::uint32_t index) const
 {
     QFont font;
     if (FinePixels[index] > 0) {
-        // LogFontToFineQFont is this font with its size in fine pixels; the size it
-        // measures the font for is recorded.
-        font = LogFontToQFont(Fonts[index], 72);
-        font.setPixelSize(FinePixels[index]);
+        font = LogFontToFineQFontAt(Fonts[index], FinePixels[index]);
     } else {
         qreal scale = 1;
         font = LogFontToFineQFont(Fonts[index], scale);

@@ -119,6 +119,13 @@ TTextExtent TFixedTextMeasurer::TextExtent(const QString& txt, const TLogFont& l
     return e;
 }
 
+QFont LogFontToFineQFontAt(const TLogFont& lf, int pixels)
+{
+    QFont fine = LogFontToQFont(lf, 72);
+    fine.setPixelSize(pixels);
+    return fine;
+}
+
 QFont LogFontToFineQFont(const TLogFont& lf, qreal& scale)
 {
     // On a device of 72 dots per inch a point is a dot.

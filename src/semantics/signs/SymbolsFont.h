@@ -114,3 +114,6 @@ QFont LogFontToQFont(const TLogFont& lf, qreal dpi);
 // that they make the cell of lf. Its widths divided by scale, or its text drawn through
 // a painter scaled by 1 / scale, are those of lf at the exact size.
 QFont LogFontToFineQFont(const TLogFont& lf, qreal& scale);
+// The fine font of lf at the pixel size LogFontToFineQFont gave it (its pixelSize()),
+// made without measuring it: a drawing's workers build the fonts the walk measured.
+QFont LogFontToFineQFontAt(const TLogFont& lf, int pixels);
