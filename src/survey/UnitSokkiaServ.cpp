@@ -175,9 +175,12 @@ QList<RFieldObservation> TTotalStationFile::SdrObservations(int station) const
                                                           : int(Lines.size());
     // The height in force may come from before the station line: searched from the start.
     QString targetHeight = QStringLiteral("0.0");
+    int heightLine = 0;
     for (int i = 0; i < first; ++i)
-        if (SdrRecordCode(Lines[i]) == u"03NM")
+        if (SdrRecordCode(Lines[i]) == u"03NM") {
             targetHeight = SdrTargetHeight(Lines[i]);
+            heightLine = i + 1;
+        }
 
     QList<RFieldObservation> result;
     for (int i = first; i < end; ++i) {
@@ -185,6 +188,7 @@ QList<RFieldObservation> TTotalStationFile::SdrObservations(int station) const
         const QString code = SdrRecordCode(line);
         if (code == u"03NM") {
             targetHeight = SdrTargetHeight(line);
+            heightLine = i + 1;
         } else if (code == u"09F1") {
             RFieldObservation o;
             o.Target = SdrToPoint(line);
@@ -195,6 +199,8 @@ QList<RFieldObservation> TTotalStationFile::SdrObservations(int station) const
             o.VerticalAngle = SdrVerticalAngle(line);
             o.HorizontalAngle = SdrHorizontalAngle(line);
             o.TargetHeight = targetHeight;
+            o.DistanceLine = o.VerticalLine = o.HorizontalLine = i + 1;
+            o.HeightLine = heightLine;
             result << o;
         }
     }
@@ -204,7 +210,10 @@ QList<RFieldObservation> TTotalStationFile::SdrObservations(int station) const
 QList<RFieldObservation> TTotalStationFile::Dc1Observations(int station) const
 {
     QList<RFieldObservation> result;
-    for (const QString& line : Block(station)) {
+    const QStringList block = Block(station);
+    for (int i = 0; i < block.size(); ++i) {
+        const QString& line = block[i];
+        const int lineNumber = StationPositions[station] + 2 + i;
         const QString code = Dc1RecordCode(line);
         if (code == u"PPD") {
             // A point without distance gives way to the next one.
@@ -217,14 +226,19 @@ QList<RFieldObservation> TTotalStationFile::Dc1Observations(int station) const
         if (result.isEmpty())
             continue;
         RFieldObservation& o = result.last();
-        if (code == u"RTD")
+        if (code == u"RTD") {
             o.SlopeDistance = Dc1Value(line);
-        else if (code == u"RTV")
+            o.DistanceLine = lineNumber;
+        } else if (code == u"RTV") {
             o.VerticalAngle = Dc1Value(line);
-        else if (code == u"RTH")
+            o.VerticalLine = lineNumber;
+        } else if (code == u"RTH") {
             o.HorizontalAngle = Dc1Value(line);
-        else if (code == u"PPH")
+            o.HorizontalLine = lineNumber;
+        } else if (code == u"PPH") {
             o.TargetHeight = Dc1Value(line);
+            o.HeightLine = lineNumber;
+        }
     }
     if (!result.isEmpty() && result.last().SlopeDistance.isEmpty())
         result.removeLast();

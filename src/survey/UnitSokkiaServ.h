@@ -35,6 +35,9 @@ struct RFieldObservation {
     QString VerticalAngle;   // zenith angle, degrees
     QString HorizontalAngle; // circle reading, degrees
     QString TargetHeight;
+    // The file lines (from 1) the texts came from, for a refusal to name; 0 where the
+    // file gave none.
+    int DistanceLine = 0, VerticalLine = 0, HorizontalLine = 0, HeightLine = 0;
 };
 
 class TTotalStationFile {

@@ -414,7 +414,7 @@ TEST_F(TaheoImport2, MalformedAngleKeepsTheRowsBeforeIt)
     if (!hadTrail)
         ErrorInfo.reset();
     EXPECT_EQ(script.Errors,
-              QStringList({"Некорректный вид вещественного числа в строковом формате"}));
+              QStringList({"Строка 7 файла: горизонтальный угол \"1x\" - не число"}));
     EXPECT_EQ(form.StringGrid2->rowCount(), 2);
     EXPECT_EQ(Cell(form.StringGrid2, 0, 0), "1");
     EXPECT_EQ(Cell(form.StringGrid2, 1, 0), "2");

@@ -450,10 +450,89 @@ TEST(TaheoImport, MalformedAngleStopsAtItsObservation)
         ImportStation(file, 0, rows, height);
         ADD_FAILURE() << "accepted";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, QStringLiteral("Некорректный вид вещественного числа в строковом формате"));
+        EXPECT_EQ(e.Message, QStringLiteral("Строка 7 файла: горизонтальный угол \"1x\" - не число"));
     }
     EXPECT_EQ(height, QStringLiteral("2"));   // no INH in the block
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0], QStringLiteral("1"));
     EXPECT_EQ(rows[1][0], QStringLiteral("2"));
+}
+
+// Guards a fault: a target height of sixteen digits, times 1000, overflowed its
+// conversion to a whole number of millimetres. Every field of every record kind that
+// carries a number is held to what it can mean and refused with its line.
+TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
+{
+    const TSeparator separator('.');
+    const QString station = Record("02TP", {{5, "ST1"}, {69, "1.450"}}, 75);
+    auto height = [](const char* h) { return Record("03NM", {{5, h}}, 20); };
+    auto sight = [](const char* s, const char* v, const char* h) {
+        return Record("09F1", {{5, "ST1"}, {21, "P1"}, {37, s}, {53, v}, {69, h}}, 84);
+    };
+    struct Case {
+        const char* Name;
+        TTotalStationFormat Format;
+        QStringList Lines;
+        const char* Message;
+    };
+    const Case cases[] = {
+        // The outside fuzz run's input: the height record before the station.
+        {"03NM height of 16 digits", TTotalStationFormat::Sdr,
+         {height("9999999999999999"), station, sight("10", "90", "0"), station},
+         "Строка 1 файла: высота цели \"9999999999999999\" вне пределов от -1000 до 1000 м"},
+        {"03NM height after the station", TTotalStationFormat::Sdr,
+         {station, height("-1000.5"), sight("10", "90", "0")},
+         "Строка 2 файла: высота цели \"-1000.5\" вне пределов от -1000 до 1000 м"},
+        {"09F1 distance", TTotalStationFormat::Sdr,
+         {station, sight("9999999999999999", "90", "0")},
+         "Строка 2 файла: наклонное расстояние \"9999999999999999\" вне пределов от 0 до 100000 м"},
+        {"09F1 negative distance", TTotalStationFormat::Sdr,
+         {station, sight("-5", "90", "0")},
+         "Строка 2 файла: наклонное расстояние \"-5\" вне пределов от 0 до 100000 м"},
+        {"09F1 zenith angle", TTotalStationFormat::Sdr,
+         {station, sight("10", "360.0001", "0")},
+         "Строка 2 файла: вертикальный угол \"360.0001\" вне пределов от 0 до 360°"},
+        {"09F1 circle reading", TTotalStationFormat::Sdr,
+         {station, sight("10", "90", "2147483648")},
+         "Строка 2 файла: горизонтальный угол \"2147483648\" вне пределов от 0 до 360°"},
+        {"09F1 circle reading not a number", TTotalStationFormat::Sdr,
+         {station, sight("10", "90", "1e5")},
+         "Строка 2 файла: горизонтальный угол \"1e5\" - не число"},
+        {"PPH height", TTotalStationFormat::Dc1,
+         {"STA S1", "PPD 1", "RTD 10", "PPH 99999999999999999999"},
+         "Строка 4 файла: высота цели \"99999999999999999999\" вне пределов от -1000 до 1000 м"},
+        {"RTD distance", TTotalStationFormat::Dc1,
+         {"STA S1", "PPD 1", "RTD 100000.001"},
+         "Строка 3 файла: наклонное расстояние \"100000.001\" вне пределов от 0 до 100000 м"},
+        {"RTV zenith angle", TTotalStationFormat::Dc1,
+         {"STA S1", "INH 1.5", "PPD 1", "RTD 10", "RTV -0.5"},
+         "Строка 5 файла: вертикальный угол \"-0.5\" вне пределов от 0 до 360°"},
+        {"RTH circle reading", TTotalStationFormat::Dc1,
+         {"STA S1", "PPD 1", "RTH 400", "RTD 10"},
+         "Строка 3 файла: горизонтальный угол \"400\" вне пределов от 0 до 360°"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTotalStationFile file(c.Lines, c.Format);
+        TTaheoRows rows;
+        QString instrument;
+        try {
+            ImportStation(file, 0, rows, instrument);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, QString::fromUtf8(c.Message));
+        }
+    }
+
+    // The ends of every range are values a field can hold.
+    const TTotalStationFile edges(
+        {"STA S1", "PPD 1", "RTD 100000", "RTV 360", "RTH 0", "PPH -1000", "PPD 2", "RTD 0",
+         "RTV 0", "RTH 360", "PPH 1000"},
+        TTotalStationFormat::Dc1);
+    TTaheoRows rows;
+    QString instrument;
+    ImportStation(edges, 0, rows, instrument);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0][2], QStringLiteral("-1000000"));
+    EXPECT_EQ(rows[1][2], QStringLiteral("1000000"));
 }

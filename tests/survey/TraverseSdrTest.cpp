@@ -311,6 +311,33 @@ TEST_F(TraverseSdrRun, StationWindowTakesObservations)
     EXPECT_DOUBLE_EQ(double(a.Angle), 10.0);   // 20° on, 10° back
 }
 
+// Guards a fault: a circle reading of sixteen digits passed the number check, and
+// writing its angle into the list raised out of the click.
+TEST_F(TraverseSdrRun, StationWindowLeavesOutFieldsBeyondTheirRange)
+{
+    auto sdr = [](const char* target, const char* s, const char* v, const char* h) {
+        return QStringLiteral("09F1%1%2%3%4%5")
+            .arg(QStringLiteral("S").leftJustified(16), QString::fromUtf8(target).leftJustified(16),
+                 QString::fromUtf8(s).leftJustified(16), QString::fromUtf8(v).leftJustified(16),
+                 QString::fromUtf8(h).leftJustified(16));
+    };
+    const QStringList lines = {QStringLiteral("02TPS               0.000"),
+                               sdr("X", "100.000", "92.0000", "9999999999999999"),
+                               sdr("Y", "9999999999999999", "90", "280.5"),
+                               sdr("Z", "12.5", "361", "350"),
+                               sdr("W", "12.5", "9O", "20"),
+                               sdr("V", "12.5", "90", "360")};
+    const TTotalStationFile file(lines, TTotalStationFormat::Sdr);
+    TFormTheoStantionDialog form(file, QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("B"), false);
+    form.TextListBox1->setCurrentRow(0);
+    form.TextListBox1Click();
+    EXPECT_EQ(Shown, QStringList({"Измерения не прочитаны (поле не является числом), строки файла: 5",
+                                  "Измерения не прочитаны (расстояние вне пределов от 0 до 100000 м или "
+                                  "угол вне пределов от 0 до 360°), строки файла: 2, 3, 4"}));
+    ASSERT_EQ(form.TextListBox2->count(), 1);
+    EXPECT_EQ(form.TextListBox2->item(0)->text(), QStringLiteral("V    (ГК=360°0'0\"  S=12.500)"));
+}
+
 TEST_F(TraverseSdrRun, PickWindowKeepsOrderDuplicatesAndTypedNames)
 {
     QStringList result = {"old"};

@@ -78,7 +78,74 @@ bool SplitsFields(const QString& text)
     return false;
 }
 
+// StrToFlt's own syntax: digits with at most one "," or "." and at most one leading sign.
+bool PlainNumber(const QString& s)
+{
+    int digits = 0, separators = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u',' || c == u'.')
+            ++separators;
+        else if (!((c == u'+' || c == u'-') && i == 0))
+            return false;
+    }
+    return digits > 0 && separators <= 1;
+}
+
+struct RFieldRange {
+    const char* Name;
+    Extended Min, Max;
+    const char* Unit;
+};
+
+const RFieldRange& RangeOf(TStationField field)
+{
+    static const RFieldRange ranges[] = {
+        {"высота цели", -1000, 1000, " м"},
+        {"наклонное расстояние", 0, 100000, " м"},
+        {"вертикальный угол", 0, 360, "°"},
+        {"горизонтальный угол", 0, 360, "°"},
+    };
+    return ranges[int(field)];
+}
+
 } // namespace
+
+TFieldCheck CheckStationField(const QString& text, TStationField field, Extended& value)
+{
+    if (!PlainNumber(text))
+        return TFieldCheck::NotNumber;
+    QString fixed;
+    Geodezy::FixDecimalSeparator(text, fixed);
+    Extended v = 0;
+    if (!TryStrToFloat(fixed, v))
+        return TFieldCheck::NotNumber;
+    const RFieldRange& range = RangeOf(field);
+    if (!(v >= range.Min && v <= range.Max))
+        return TFieldCheck::OutOfRange;
+    value = v;
+    return TFieldCheck::Value;
+}
+
+Extended StationFieldValue(const QString& text, TStationField field, int line)
+{
+    Extended value = 0;
+    const TFieldCheck check = CheckStationField(text, field, value);
+    if (check == TFieldCheck::Value)
+        return value;
+    const RFieldRange& range = RangeOf(field);
+    const QString what = QStringLiteral("Строка %1 файла: %2 \"%3\"")
+                             .arg(line)
+                             .arg(QString::fromUtf8(range.Name), text);
+    if (check == TFieldCheck::NotNumber)
+        throw Exception(what + QStringLiteral(" - не число"));
+    throw Exception(what + QStringLiteral(" вне пределов от %1 до %2%3")
+                               .arg(double(range.Min))
+                               .arg(double(range.Max))
+                               .arg(QString::fromUtf8(range.Unit)));
+}
 
 QStringList SetDefLine(const QString& name) { return DefaultRow(name, ClassicSignColumn); }
 
@@ -116,17 +183,7 @@ Extended StrToFlt(const QString& s)
 {
     TTrailGuard guard("UnitInputTaheo", "function StrToFlt(const s:string):extended;",
                       TrailArg("s", s));
-    int digits = 0, separators = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c >= u'0' && c <= u'9')
-            ++digits;
-        else if (c == u',' || c == u'.')
-            ++separators;
-        else if (!((c == u'+' || c == u'-') && i == 0))
-            throw Exception(BadNumber);
-    }
-    if (digits == 0 || separators > 1)
+    if (!PlainNumber(s))
         throw Exception(BadNumber);
     QString fixed;
     Geodezy::FixDecimalSeparator(s, fixed);
@@ -228,25 +285,34 @@ void ImportStation(const TTotalStationFile& file, int station, TTaheoRows& rows,
     rows = {SetDefLine2(QStringLiteral("1"))};
 
     // Whole degrees and minutes with three decimals into two cells.
-    const auto angle = [](const QString& text, QString& degrees, QString& minutes) {
+    const auto angle = [](const QString& text, TStationField field, int line, QString& degrees,
+                          QString& minutes) {
         int g = 0;
         Extended m = 0;
-        GG_GM(g, m, StrToFlt(text));
+        GG_GM(g, m, StationFieldValue(text, field, line));
         degrees = QString::number(g);
         minutes = FloatToFixed(m, 3);
     };
     for (const RFieldObservation& o : file.Observations(station)) {
         QStringList& row = rows.last();
         row[0] = o.Target;
-        if (sdr || !o.SlopeDistance.isEmpty())
+        if (sdr || !o.SlopeDistance.isEmpty()) {
+            if (!o.SlopeDistance.isEmpty())
+                StationFieldValue(o.SlopeDistance, TStationField::SlopeDistance, o.DistanceLine);
             row[1] = o.SlopeDistance;
-        if (sdr || !o.TargetHeight.isEmpty())
-            row[2] = QString::number(qlonglong(std::nearbyint(StrToFlt(o.TargetHeight) * 1000)));
+        }
+        if (sdr || !o.TargetHeight.isEmpty()) {
+            // Millimetres, whole: within the field's range the product is exact enough
+            // and far inside a long long.
+            const Extended height =
+                StationFieldValue(o.TargetHeight, TStationField::TargetHeight, o.HeightLine);
+            row[2] = QString::number(qlonglong(std::nearbyint(height * 1000)));
+        }
         if (sdr || !o.HorizontalAngle.isEmpty())
-            angle(o.HorizontalAngle, row[3], row[4]);
+            angle(o.HorizontalAngle, TStationField::CircleReading, o.HorizontalLine, row[3], row[4]);
         row[5] = QStringLiteral("+");
         if (sdr || !o.VerticalAngle.isEmpty())
-            angle(o.VerticalAngle, row[6], row[7]);
+            angle(o.VerticalAngle, TStationField::ZenithAngle, o.VerticalLine, row[6], row[7]);
         rows << SetDefLine2(NextRowName(row[0]));
     }
 }

@@ -43,6 +43,21 @@ QString CodeItem(const QString& name);
 // числа в строковом формате" with the module's trail lines.
 Extended StrToFlt(const QString& s);
 
+// The numeric fields of a total-station observation and the values each can mean: a
+// target height within ±1000 m, a slope distance from 0 to 100 km, a zenith angle and a
+// horizontal circle reading from 0 to 360 degrees. Beyond them a value is a damaged or
+// foreign field, and a height of sixteen digits no longer fits the millimetre cell.
+enum class TStationField { TargetHeight, SlopeDistance, ZenithAngle, CircleReading };
+enum class TFieldCheck { Value, NotNumber, OutOfRange };
+
+// The text as StrToFlt reads it, held to what field can mean; value is set only for
+// TFieldCheck::Value. Raises nothing.
+TFieldCheck CheckStationField(const QString& text, TStationField field, Extended& value);
+
+// The same raising an Exception that names the file line (from 1): "Строка <line> файла:
+// <field> \"<text>\" - не число" or "... вне пределов от <min> до <max> <unit>".
+Extended StationFieldValue(const QString& text, TStationField field, int line);
+
 enum TTaheoObjects { toPiket, toPoint, toLine, toPolygon };
 // How the vertical angles of the tacheometric grid are read: above the horizon
 // positive, zenith angles, or a full vertical circle (above 270 negative).
@@ -85,8 +100,9 @@ std::vector<RTaheoObject> CalculateObjects(const TTaheoRows& rows, const RTaheoS
 // The tacheometric rows of one station of a file: both grids start over (the classic
 // one is left to the caller), each observation fills the entry row, which is followed
 // by a new one; instrumentHeight receives the station's height when the file gives
-// one. A malformed angle or height raises the StrToFlt error; rows receives the rows
-// filled before it.
+// one. A height, distance or angle that is no number or lies outside what its field can
+// mean raises as StationFieldValue, naming its line; rows receives the rows filled
+// before it. An empty distance is taken as it stands (the computation refuses it).
 void ImportStation(const TTotalStationFile& file, int station, TTaheoRows& rows,
                    QString& instrumentHeight);
 

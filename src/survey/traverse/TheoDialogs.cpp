@@ -5,6 +5,7 @@
 #include "foundation/ServDialogs.h"
 #include "foundation/StringNum.h"
 #include "survey/TraverseTable.h"
+#include "survey/tacheo/TaheoCalc.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -297,8 +299,9 @@ void TFormTheoStantionDialog::TextListBox1Click()
     if (station < 0 || station >= File.StationPositions.size())
         return;
     const int first = File.StationPositions[station] + 1;
-    const qsizetype trail = ErrorInfo ? ErrorInfo->size() : 0;
-    QStringList unread;
+    // A field that is no number, or one beyond what it can mean (a circle reading of
+    // sixteen digits), leaves its observation out and is named by its line.
+    QStringList unread, outOfRange;
     for (int i = first; i < File.Lines.size(); ++i) {
         const QString& line = File.Lines[i];
         const QString code = SdrRecordCode(line);
@@ -308,22 +311,34 @@ void TFormTheoStantionDialog::TextListBox1Click()
             continue;
         RObservation o;
         o.Target = SdrToPoint(line);
-        try {
-            o.Slope = StrToFlt(SdrSlopeDistance(line));
-            o.Elevation = 90 - StrToFlt(SdrVerticalAngle(line));
-            o.Circle = StrToFlt(SdrHorizontalAngle(line));
-        } catch (const Exception&) {
+        using UnitInputTaheo::CheckStationField;
+        using UnitInputTaheo::TFieldCheck;
+        using UnitInputTaheo::TStationField;
+        Extended zenith = 0;
+        const TFieldCheck checks[] = {
+            CheckStationField(SdrSlopeDistance(line), TStationField::SlopeDistance, o.Slope),
+            CheckStationField(SdrVerticalAngle(line), TStationField::ZenithAngle, zenith),
+            CheckStationField(SdrHorizontalAngle(line), TStationField::CircleReading, o.Circle)};
+        if (std::find(std::begin(checks), std::end(checks), TFieldCheck::NotNumber) != std::end(checks)) {
             unread << QString::number(i + 1);
             continue;
         }
+        if (std::find(std::begin(checks), std::end(checks), TFieldCheck::OutOfRange) != std::end(checks)) {
+            outOfRange << QString::number(i + 1);
+            continue;
+        }
+        o.Elevation = 90 - zenith;
         Observations.push_back(o);
         TextListBox2->addItem(ObservationLine(o));
     }
-    if (ErrorInfo && ErrorInfo->size() > trail)
-        ErrorInfo->resize(trail);
     if (!unread.isEmpty())
         MessageDlg(QStringLiteral("Измерения не прочитаны (поле не является числом), строки файла: ")
                        + unread.join(QStringLiteral(", ")),
+                   mtWarning);
+    if (!outOfRange.isEmpty())
+        MessageDlg(QStringLiteral("Измерения не прочитаны (расстояние вне пределов от 0 до 100000 м "
+                                  "или угол вне пределов от 0 до 360°), строки файла: ")
+                       + outOfRange.join(QStringLiteral(", ")),
                    mtWarning);
 }
 
