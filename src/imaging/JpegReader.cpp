@@ -85,6 +85,16 @@ bool DecodeJpeg(TJpegDecoder* decoder, const uchar* data, std::int64_t size, con
     const int height = static_cast<int>(info->output_height);
     const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
     const std::int64_t imageBytes = CheckPictureSize(*path, width, height, format);
+    // Each block of each component takes at least one bit of Huffman-coded data (its DC
+    // code): a header claiming more blocks than the file has bits is refused before a
+    // progressive file's coefficients or the image are allocated. Arithmetic coding packs
+    // a blank block in less; there the picture limit alone holds.
+    if (!info->arith_code) {
+        std::uint64_t blocks = 0;
+        for (int c = 0; c < info->num_components; ++c)
+            blocks += std::uint64_t(info->comp_info[c].width_in_blocks) * info->comp_info[c].height_in_blocks;
+        CheckPictureData(*path, width, height, (blocks + 7) / 8, size);
+    }
     info->mem->max_memory_to_use = static_cast<long>(
         std::max<std::int64_t>(PictureMemoryLimit() - imageBytes, 1));
     jpeg_start_decompress(info);

@@ -3,6 +3,7 @@
 #include "imaging/PcxReader.h"
 
 #include "imaging/PictureReaders.h"
+#include "imaging/ReaderBytes.h"
 #include "imaging/decoders/Decoders.h"
 
 #include <QDir>
@@ -273,6 +274,10 @@ void TAutodeskGraphic::LoadFromStream(QIODevice& stream)
     if (!StartRowLoad(stream, 32, QStringLiteral("Transfering...")))
         RaiseInvalid("Autodesk");
     const TImageProperties& p = ImageProperties;
+    // The pixels follow the palette a byte each, verbatim: a header claiming more of
+    // them than the file holds is refused before the picture takes memory for them.
+    CheckPictureData(Name, p.Width, p.Height, std::uint64_t(p.Width) * std::uint64_t(p.Height),
+                     BytesLeft(stream, BasePosition + 32 + 768));
     std::uint8_t map[768];
     ReadUpTo(stream, map, sizeof map);
     QList<QRgb> table;
@@ -361,11 +366,12 @@ void TCUTGraphic::LoadFromStream(QIODevice& stream)
             table.append(qRgb(i, i, i));
     }
     SetColorTable(table);
-    // Every row is stored, if only as its closing zero: a header claiming more rows than
-    // the data has bytes is refused before the picture takes memory for them.
+    // Every row is stored whole: its byte count, packets and closing zero, and no packet
+    // holds more than a run of 127 points in two bytes. A header claiming more rows, or
+    // wider ones, than the data can hold is refused before the picture takes memory.
     const QByteArray rest = stream.readAll();
-    if (rest.size() < p.Height)
-        RaiseBrokenPicture(Name, QStringLiteral("данные обрезаны"));
+    const std::uint64_t leastRow = 3 + 2 * ((std::uint64_t(p.Width) + 126) / 127);
+    CheckPictureData(Name, p.Width, p.Height, std::uint64_t(p.Height) * leastRow, rest.size());
     SetSize(p.Width, p.Height);
 
     const auto* source = reinterpret_cast<const std::uint8_t*>(rest.constData());

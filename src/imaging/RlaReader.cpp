@@ -119,6 +119,15 @@ void TRLAGraphic::LoadFromStream(QIODevice& stream)
     for (const std::uint32_t offset : offsets)
         if (BasePosition + qint64(offset) + 2 > stream.size())
             RaiseBrokenPicture(Name, QStringLiteral("таблица строк RLA указывает за конец файла"));
+    // Rows may not all be one: each channel of a row takes its length and at least a run
+    // of 128 bytes in two, so a table of rows sharing a few bytes cannot claim a picture
+    // a thousand times its file.
+    {
+        const std::uint64_t channelBytes = std::uint64_t(p.Width) * (bits > 8 ? 2 : 1);
+        const std::uint64_t leastRow = (alpha ? 4 : 3) * (2 + 2 * ((channelBytes + 127) / 128));
+        CheckPictureData(Name, p.Width, p.Height, std::uint64_t(height) * leastRow,
+                         BytesLeft(stream, BasePosition + HeaderSize + qint64(height * 4)));
+    }
     SetSize(p.Width, p.Height);
 
     TRLADecoder decoder;

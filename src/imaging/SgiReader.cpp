@@ -122,6 +122,12 @@ void TSGIGraphic::LoadFromStream(QIODevice& stream)
         for (std::size_t i = 0; i < rowsRead; ++i)
             if (BasePosition + qint64(RowStart[i]) + qint64(RowSize[i]) > fileSize)
                 RaiseBrokenPicture(Name, QStringLiteral("таблица строк SGI указывает за конец файла"));
+        // Rows may not all be one: each row read takes at least a run of 127 points in
+        // two samples, so a table of rows sharing a few bytes cannot claim a picture a
+        // thousand times its file.
+        const std::uint64_t leastRow = std::uint64_t(bytesPerSample) * 2 * ((std::uint64_t(p.Width) + 126) / 127);
+        CheckPictureData(Name, p.Width, p.Height, std::uint64_t(rowsRead) * leastRow,
+                         BytesLeft(stream, BasePosition + HeaderSize + qint64(entries * 8)));
         Decoder = std::make_unique<TSGIRLEDecoder>(p.BitsPerSample);
     }
 

@@ -62,6 +62,26 @@ std::uint32_t Crc32(const QByteArray& bytes)
     return ~crc;
 }
 
+// An Autodesk cel or picture header, 8 bits a point.
+QByteArray CelHeader(int width, int height)
+{
+    QByteArray b(32, '\0');
+    SetLittle16(b, 0, 0x9119);
+    SetLittle16(b, 2, std::uint32_t(width));
+    SetLittle16(b, 4, std::uint32_t(height));
+    b[10] = 8;
+    return b;
+}
+
+// A Dr. Halo header: width, height, a reserved word.
+QByteArray CutHeader(int width, int height)
+{
+    QByteArray b(6, '\0');
+    SetLittle16(b, 0, std::uint32_t(width));
+    SetLittle16(b, 2, std::uint32_t(height));
+    return b;
+}
+
 }  // namespace
 
 TEST_F(PictureFiles, DeclaredSizeTheFileCannotHoldIsRefusedBeforeAllocation)
@@ -75,6 +95,14 @@ TEST_F(PictureFiles, DeclaredSizeTheFileCannotHoldIsRefusedBeforeAllocation)
         // The outside fuzz run's finding: 524 bytes, 243 × 65,528 in 4 verbatim channels.
         {"verbatim.sgi", [] { return SgiHeader(false, 243, 65528, 4) + QByteArray(12, '\x40'); },
          "рисунок 243×65528 точек требует 63693216 байт данных, а в файле их 12"},
+        // The outside fuzz run's findings: 33 bytes took 2 GB, 8 KB took 1 GB.
+        {"wide.cel", [] { return CelHeader(65535, 32767) + QByteArray(1, '\x3F'); },
+         "рисунок 65535×32767 точек требует 2147385345 байт данных, а в файле их 0"},
+        {"tall.pic", [] { return CelHeader(200, 100) + QByteArray(800, '\x3F'); },
+         "рисунок 200×100 точек требует 20000 байт данных, а в файле их 32"},
+        // Each row needs its count, a closing zero and two bytes per 127 points at least.
+        {"wide.cut", [] { return CutHeader(65535, 10) + QByteArray(30, '\0'); },
+         "рисунок 65535×10 точек требует 10370 байт данных, а в файле их 30"},
         {"square.sgi", [] { return SgiHeader(false, 16000, 16000, 3) + QByteArray(1, '\0'); },
          "рисунок 16000×16000 точек требует 768000000 байт данных, а в файле их 1"},
         {"table.sgi",
@@ -86,6 +114,24 @@ TEST_F(PictureFiles, DeclaredSizeTheFileCannotHoldIsRefusedBeforeAllocation)
              return b + QByteArray("\x01\x10", 2);
          },
          "таблица строк SGI указывает за конец файла"},
+        {"shared.sgi",
+         [] {
+             // 65535 × 4 grey whose four rows are the same two bytes.
+             QByteArray b = SgiHeader(true, 65535, 4, 1);
+             for (const std::uint32_t v : {544u, 544u, 544u, 544u, 2u, 2u, 2u, 2u})
+                 b += QByteArray(4, '\0'), SetBig32(b, int(b.size() - 4), v);
+             return b + QByteArray("\x01\x10", 2);
+         },
+         "рисунок 65535×4 точек требует 4136 байт данных, а в файле их 2"},
+        {"wide.rla",
+         [] {
+             // The rows of a 13-point picture, read as rows of 32768.
+             QByteArray b = Fixture("formats_more", "rla_rgb8_topdown.rpf");
+             SetBig16(b, 8, 0);
+             SetBig16(b, 10, 32767);
+             return b;
+         },
+         "рисунок 32768×"},
         {"raw.psd",
          [] {
              const QByteArray b = Fixture("formats_more", "psd_rgb8_raw.psd");

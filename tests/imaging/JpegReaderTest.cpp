@@ -168,11 +168,34 @@ TEST_F(JpegReader, ClaimedSizeIsCheckedBeforeTheDecoderAllocates)
         bytes[frame + 6] = char(c.size & 0xFF);
         bytes[frame + 7] = char(c.size >> 8);
         bytes[frame + 8] = char(c.size & 0xFF);
+        // Bytes after the end, so that the file could hold a bit for every block and
+        // the decoder's memory is what refuses it.
+        bytes += QByteArray(64 * 1024, '\0');
         const QString path = Write(QStringLiteral("claimed.jpg"), bytes);
         SetPictureMemoryLimit(c.limit);
         EXPECT_EQ(PictureErrorOf(path),
                   QStringLiteral("Рисунок \"%1\" размером %2×%2 точек слишком велик: для него не "
                                  "хватает памяти").arg(path).arg(c.size));
+    }
+}
+
+// Guards a fault: a header claiming 4000 × 4000 over a few hundred bytes had the image
+// (48 MB) allocated and painted before the data ran out. Every block takes a bit.
+TEST_F(JpegReader, ClaimedSizeTheDataCannotHoldIsRefusedBeforeAllocation)
+{
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        QByteArray bytes = EncodeJpeg(Halves(qRgb(1, 2, 3), qRgb(4, 5, 6)), false, progressive);
+        const qsizetype frame = bytes.indexOf(QByteArray(progressive ? "\xFF\xC2" : "\xFF\xC0", 2));
+        ASSERT_GT(frame, 0);
+        for (const int at : {5, 7}) {
+            bytes[frame + at] = char(4000 >> 8);
+            bytes[frame + at + 1] = char(4000 & 0xFF);
+        }
+        const QString path = Write(QStringLiteral("claimed.jpg"), bytes);
+        EXPECT_TRUE(PictureErrorOf(path).startsWith(
+            QStringLiteral("Файл рисунка \"%1\" поврежден: рисунок 4000×4000 точек требует").arg(path)))
+            << PictureErrorOf(path).toStdString();
     }
 }
 
