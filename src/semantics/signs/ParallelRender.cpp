@@ -1,6 +1,6 @@
 // The parallel rendering of signs: the serial step that finds every object's sign as
-// the renderers would, the workers that render the objects in chunks taken in the
-// list's order, and the merging of what they counted and where they failed.
+// the renderers would, the workers that render the objects in chunks (each its own
+// first, then what is left), and the merging of what they counted and where they failed.
 #include "semantics/signs/ParallelRender.h"
 
 #include "foundation/ErrorTrail.h"
@@ -99,16 +99,16 @@ void TRenderWorkers::Loop(std::size_t index, std::uint64_t seen, std::unique_ptr
         seen = Generation;
         if (index >= Wanted)
             continue;
-        const std::function<void(TSignRenderer&)>* job = Job;
+        const TJob* job = Job;
         lock.unlock();
-        (*job)(renderer);
+        (*job)(renderer, int(index) + 1);
         lock.lock();
         if (--Running == 0)
             Done.notify_all();
     }
 }
 
-void TRenderWorkers::Run(int count, const std::function<void(TSignRenderer&)>& job)
+void TRenderWorkers::Run(int count, const TJob& job)
 {
     const std::size_t helpers = count > 1 ? std::size_t(count - 1) : 0;
     {
@@ -125,7 +125,7 @@ void TRenderWorkers::Run(int count, const std::function<void(TSignRenderer&)>& j
         ++Generation;
     }
     Wake.notify_all();
-    job(Library);
+    job(Library, 0);
     std::unique_lock<std::mutex> lock(Lock);
     Done.wait(lock, [&] { return Running == 0; });
     Job = nullptr;
@@ -221,30 +221,40 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
         }
     }
 
-    // 2. The objects in chunks taken in order: a long line costs thousands of points,
-    // so the chunks are small enough for the workers to even out.
+    // 2. The objects in chunks. Worker k renders chunks k, k + workers, ... first, so
+    // that at the next rendering of the same objects (every undo, every mode 2) each
+    // object comes to the thread that rendered it before: its old picture is freed
+    // where it was made, and its captions' widths are in that thread's measurer. Then
+    // each takes what is left, from the start, until every chunk is taken. After a
+    // failure only chunks before it are still rendered: every object before the first
+    // failure is, as plainly.
     const std::size_t chunk = std::clamp<std::size_t>(count / (std::size_t(workers) * 16), 1, 64);
-    std::atomic<std::size_t> next{0};
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[chunks]);
+    for (std::size_t c = 0; c < chunks; ++c)
+        taken[c].store(false, std::memory_order_relaxed);
     std::atomic<std::size_t> done{0};
-    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> failedAt{std::numeric_limits<std::size_t>::max()};
     std::atomic<std::int64_t> workersRendered{0};
     TFirstFailure failure;
-    const std::function<void(TSignRenderer&)> job = [&](TSignRenderer& renderer) {
-        const bool calling = &renderer == static_cast<TSignRenderer*>(&symbols);
+    const TRenderWorkers::TJob job = [&](TSignRenderer& renderer, int worker) {
+        const bool calling = worker == 0;
         TThreadTrail trail;
         const TUsingResolved using_(renderer, resolved);
         const std::int64_t before = renderer.RenderedObjects;
-        while (!failed.load(std::memory_order_relaxed)) {
-            const std::size_t from = next.fetch_add(chunk);
-            if (from >= count)
-                break;
+        const auto render = [&](std::size_t c) {
+            if (taken[c].exchange(true, std::memory_order_relaxed))
+                return;
+            const std::size_t from = c * chunk;
             const std::size_t to = std::min(count, from + chunk);
-            for (std::size_t i = from; i < to; ++i) {
+            for (std::size_t i = from; i < to && i < failedAt.load(std::memory_order_relaxed); ++i) {
                 try {
                     RenderOne(renderer, items[i]);
                 } catch (...) {
                     failure.Note(i, std::current_exception(), trail.Lines);
-                    failed = true;
+                    std::size_t seen = failedAt.load();
+                    while (i < seen && !failedAt.compare_exchange_weak(seen, i)) {
+                    }
                     break;
                 }
             }
@@ -254,10 +264,17 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
                     progress(now);
                 } catch (...) {
                     failure.Note(from, std::current_exception(), trail.Lines);
-                    failed = true;
+                    std::size_t seen = failedAt.load();
+                    while (from < seen && !failedAt.compare_exchange_weak(seen, from)) {
+                    }
                 }
             }
-        }
+        };
+        const std::size_t step = std::size_t(workers);
+        for (std::size_t c = std::size_t(worker); c < chunks && c * chunk < failedAt.load(); c += step)
+            render(c);
+        for (std::size_t c = 0; c < chunks && c * chunk < failedAt.load(); ++c)
+            render(c);
         if (!calling)
             workersRendered += renderer.RenderedObjects - before;
     };

@@ -59,10 +59,12 @@ public:
     TRenderWorkers(const TRenderWorkers&) = delete;
     TRenderWorkers& operator=(const TRenderWorkers&) = delete;
 
-    // Runs job on count - 1 of the threads, each with its renderer, and on the calling
-    // thread with the library itself; returns when every one has returned. Threads are
-    // added as a larger count first asks for them. job must not throw.
-    void Run(int count, const std::function<void(TSignRenderer&)>& job);
+    // Runs job on count - 1 of the threads, each with its renderer and its number from
+    // 1, and on the calling thread with the library itself and 0; returns when every one
+    // has returned. A thread has the same number at every job. Threads are added as a
+    // larger count first asks for them. job must not throw.
+    using TJob = std::function<void(TSignRenderer& renderer, int worker)>;
+    void Run(int count, const TJob& job);
     // The threads made so far.
     int Threads() const { return int(Pool.size()); }
 
@@ -74,7 +76,7 @@ private:
     std::mutex Lock;
     std::condition_variable Wake;    // a job, or the end
     std::condition_variable Done;    // the last thread of a job has returned
-    const std::function<void(TSignRenderer&)>* Job = nullptr;   // link, not owned
+    const TJob* Job = nullptr;       // link, not owned
     std::uint64_t Generation = 0;    // jobs handed out so far
     std::size_t Wanted = 0;          // threads taking part in the current job
     std::size_t Running = 0;         // of them, those not returned yet
