@@ -310,6 +310,7 @@ int main(int argc, char** argv)
         bench::RegisterCommandBenchmarks();
         bench::RegisterPartBenchmarks();
         bench::RegisterDrawBenchmarks();
+        bench::RegisterRenderBenchmarks();
         bench::RegisterExportBenchmarks(options.PlanFile.isEmpty() ? options.PlanSize : QStringLiteral("given"));
         bench::RegisterMemoryBenchmark();
 #ifdef VELMORA_BENCH_LIBTIFF

@@ -97,6 +97,7 @@ void RegisterPartBenchmarks();
 // Runs this program again to open the plan in a fresh process (see RunMemoryProbe).
 void RegisterMemoryBenchmark();
 void RegisterDrawBenchmarks();
+void RegisterRenderBenchmarks();
 // The scan is 10,000 x 7,000 pixels, or 1,000 x 700 for the small plan (the smoke run).
 void RegisterTiffBenchmarks(const QString& planSize);
 

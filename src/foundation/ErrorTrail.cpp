@@ -47,35 +47,55 @@ void ClearErrorTrail() noexcept
         ErrorInfo->clear();
 }
 
-namespace trail_detail {
-
 namespace {
 // Counted per thread: a failure belongs to the thread that raised it.
 thread_local unsigned long long FailureCount = 0;
 thread_local unsigned long long TrailFailure = 0;   // the failure the trail's lines are of
+// A worker's own trail while it has one (TThreadTrail).
+thread_local QStringList* ThreadTrail = nullptr;
+
+QStringList* Trail() { return ThreadTrail ? ThreadTrail : ErrorInfo.get(); }
 }  // namespace
+
+TThreadTrail::TThreadTrail() noexcept : Outer(ThreadTrail) { ThreadTrail = &Lines; }
+
+TThreadTrail::~TThreadTrail() { ThreadTrail = Outer; }
+
+void AdoptErrorTrail(const QStringList& lines) noexcept
+{
+    trail_detail::NewFailure();
+    TrailFailure = FailureCount;
+    try {
+        if (QStringList* trail = Trail())
+            *trail = lines;
+    } catch (...) {
+    }
+}
+
+namespace trail_detail {
 
 void NewFailure() noexcept { ++FailureCount; }
 
 bool BeginBlock(const char* module, const char* declaration)
 {
-    if (!ErrorInfo)
+    QStringList* trail = Trail();
+    if (!trail)
         return false;
     // The first guard a new failure passes drops what an earlier, handled one left.
     if (TrailFailure != FailureCount) {
-        ErrorInfo->clear();
+        trail->clear();
         TrailFailure = FailureCount;
     }
     const QString m = QString::fromUtf8(module);
-    ErrorInfo->append(m.contains(QLatin1Char(':')) ? m : QStringLiteral("Module name: ") + m);
-    ErrorInfo->append(QString::fromUtf8(declaration));
+    trail->append(m.contains(QLatin1Char(':')) ? m : QStringLiteral("Module name: ") + m);
+    trail->append(QString::fromUtf8(declaration));
     return true;
 }
 
-void AddArgumentsHeader() { ErrorInfo->append(QStringLiteral("Arguments:")); }
+void AddArgumentsHeader() { Trail()->append(QStringLiteral("Arguments:")); }
 
-void AddLine(const QString& line) { ErrorInfo->append(line); }
+void AddLine(const QString& line) { Trail()->append(line); }
 
-bool ArgumentsOn() { return ErrorInfo && LogArguments == 1; }
+bool ArgumentsOn() { return Trail() && LogArguments == 1; }
 
 }  // namespace trail_detail

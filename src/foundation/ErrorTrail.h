@@ -39,6 +39,27 @@ QString ExceptionMessage(const std::exception& e);
 // an earlier failure and handled failures never pile up.
 void ClearErrorTrail() noexcept;
 
+// The trail of a thread that works for another (a drawing's worker): while one is
+// alive on a thread, the guards of that thread write into Lines instead of ErrorInfo,
+// which belongs to the thread that reports failures. The failure is then carried over
+// with AdoptErrorTrail on the reporting thread, before it is raised there again.
+class TThreadTrail {
+public:
+    TThreadTrail() noexcept;
+    ~TThreadTrail();
+    TThreadTrail(const TThreadTrail&) = delete;
+    TThreadTrail& operator=(const TThreadTrail&) = delete;
+
+    QStringList Lines;
+
+private:
+    QStringList* Outer;   // the trail this one stands in for on its thread, if any
+};
+
+// Makes lines the trail of a failure of the calling thread, as if its guards had
+// written them: the guards it passes next append below them.
+void AdoptErrorTrail(const QStringList& lines) noexcept;
+
 // Argument values as the trail writes them: integers in decimal, reals in the
 // general format, booleans "True"/"False", texts as they are, records as addresses.
 QString TrailValue(const QString& v);

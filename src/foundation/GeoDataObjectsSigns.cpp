@@ -250,11 +250,9 @@ bool TVpLayers::AddLayer(RVpLayer& layer)
     return true;
 }
 
-bool TVpGPolygons::NeedExtCalc() const
+bool TVpGPolygons::NeedExtCalc(const RVpGPolygon& sign)
 {
-    const RVpGPolygon* s = Item;
-    if (!s)
-        return false;
+    const RVpGPolygon* s = &sign;
     const auto styled = [](const TVpLayers& picture, std::uint8_t style) {
         return picture.GetCount() > 0 && style != 0;
     };

@@ -227,5 +227,7 @@ public:
     // Whether the current sign needs work inside the area beyond its outline: a fill or
     // centre picture, a diagonal or cross group with a picture and a style, or captions.
     // False when there is no current sign.
-    bool NeedExtCalc() const;
+    bool NeedExtCalc() const { return Item && NeedExtCalc(*Item); }
+    // The same for sign, wherever the cursor stands.
+    static bool NeedExtCalc(const RVpGPolygon& sign);
 };

@@ -227,3 +227,43 @@ TEST_F(LineCaptions, UserPlacementsMoveTurnAndHideOneCaptionEach)
     EXPECT_EQ(plain.Angle, 0);
     EXPECT_EQ(plain.Hidden, 0);
 }
+
+TEST_F(LineCaptions, StartPicturesCarryTheInLineTextAlikeWhateverWasRenderedBefore)
+{
+    // Guards the fault of the start and node pictures of the first segment reading the
+    // element counter and the text's direction that the object rendered before left: a
+    // line came out otherwise alone (an edit's redraw) than among the others, and could
+    // not be rendered on another thread with the same result.
+    AddRule(*Sign, QStringLiteral("ИН"), QStringLiteral("N"), 2);
+    Sign->TextRepeat = 2;
+    AddCircle(Sign->LineStart, 0, 1);
+    AddCircle(Sign->LineEnd, 0, 2);
+    Line.Semantics = QStringLiteral("ЛИН/ИН7");
+    AddNode(0);
+    AddNode(10);
+    const auto texts = [&] {
+        QStringList out;
+        for (const auto& e : Line.Picture)
+            for (const auto& t : e->Texts)
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(t->Text)
+                           .arg(double(t->Position.X), 0, 'g', 17)
+                           .arg(double(t->Position.Y), 0, 'g', 17)
+                           .arg(double(t->Angle), 0, 'g', 17);
+        return out;
+    };
+    ASSERT_TRUE(Symbols.RenderLine(&Line));
+    const QStringList fresh = texts();
+    ASSERT_FALSE(fresh.isEmpty());
+    const struct {
+        std::int32_t counter;
+        bool inverted;
+    } left[] = {{1, false}, {5, true}, {0, true}, {7, false}};
+    for (const auto& c : left) {
+        SCOPED_TRACE(c.counter);
+        Symbols.ElementCounter = c.counter;
+        Symbols.InvertedSegment = c.inverted;
+        ASSERT_TRUE(Symbols.RenderLine(&Line));
+        EXPECT_EQ(texts(), fresh);
+    }
+}

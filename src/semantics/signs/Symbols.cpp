@@ -12,6 +12,7 @@
 #include "platform/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
+#include "semantics/signs/ParallelRender.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,14 +95,17 @@ void ListKindFolder(const QString& folder, QStringList& files, QString& fallback
 
 static QString UnknownListFolder(int scale);
 
-TSymbols::TSymbols() : TextMeasurer(std::make_unique<TQtTextMeasurer>()) {}
+TSymbols::TSymbols() : TSignRenderer(*this) {}
 
 TSymbols::~TSymbols() = default;
 
 void TSymbols::SetMeasurer(std::unique_ptr<TTextMeasurer> measurer)
 {
-    if (measurer)
-        TextMeasurer = std::move(measurer);
+    if (!measurer)
+        return;
+    // The workers' measurers are twins of the library's: they go with it.
+    RenderWorkers.reset();
+    TSignRenderer::SetMeasurer(std::move(measurer));
 }
 
 void TSymbols::SetScale(int scale, Extended dpi)
@@ -450,7 +454,7 @@ bool TSymbols::FindSymbol(const QString& Symname, TLmode lm)
 
 // ---- Caption properties ----
 
-bool TSymbols::FindSemProps(const QString& sem)
+bool TSignRenderer::FindSemProps(const QString& sem)
 {
     FindedSemProps.DeleteAll();
     if (sem.size() <= 4)
@@ -488,7 +492,7 @@ bool TSymbols::FindSemProps(const QString& sem)
     return FindedSemProps.GetCount() > 0;
 }
 
-void TSymbols::OrderingSemProps(const TSemTexts& SemTexts, int& MaxOrder)
+void TSignRenderer::OrderingSemProps(const TSemTexts& SemTexts, int& MaxOrder)
 {
     MaxOrder = 0;
     for (const auto& prop : FindedSemProps) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // The platform's logical-font record. Angles are tenths of a degree counter-clockwise
 // from screen east; heights are dots.
@@ -43,6 +44,9 @@ public:
     virtual ~TTextMeasurer() = default;
     // txt set in lf, escapement and orientation as lf holds them.
     virtual TTextExtent TextExtent(const QString& txt, const TLogFont& lf) = 0;
+    // A measurer of the same kind and settings that keeps nothing yet, for another
+    // thread; null when there is none (a parallel rendering then keeps to one thread).
+    virtual std::unique_ptr<TTextMeasurer> Twin() const { return nullptr; }
 };
 
 // Every character advances AdvancePerHeight times the font's height (the text's width is
@@ -56,6 +60,10 @@ public:
     {
     }
     TTextExtent TextExtent(const QString& txt, const TLogFont& lf) override;
+    std::unique_ptr<TTextMeasurer> Twin() const override
+    {
+        return std::make_unique<TFixedTextMeasurer>(AdvancePerHeight, TurnedExtraHeight);
+    }
 
     double AdvancePerHeight;
     int TurnedExtraHeight;
@@ -67,6 +75,7 @@ public:
 class TQtTextMeasurer : public TTextMeasurer {
 public:
     TTextExtent TextExtent(const QString& txt, const TLogFont& lf) override;
+    std::unique_ptr<TTextMeasurer> Twin() const override { return std::make_unique<TQtTextMeasurer>(); }
 
     // What is kept now: bounded (a few hundred fonts, MaxCachedTexts texts), whatever
     // fonts and texts come.

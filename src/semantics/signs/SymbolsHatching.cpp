@@ -33,14 +33,14 @@ Extended ChainLength(const TGeoPoints& chain)
 
 }  // namespace
 
-bool TSymbols::HatchStepUsable(Extended Step, Extended length)
+bool TSignRenderer::HatchStepUsable(Extended Step, Extended length)
 {
     // A far-off node or a tiny step must not flood the picture nor hang the drawing.
     return Step >= MinPatternLength && std::isfinite(Step) && length / Step <= MaxHatchStrokes;
 }
 
-void TSymbols::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2, Extended Y2,
-                         Extended Step, TGeoPoints& Points)
+void TSignRenderer::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2, Extended Y2,
+                              Extended Step, TGeoPoints& Points)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.TraceLine(var Shift:Extended; const X1,Y1,X2,Y2,Step:Extended; "
@@ -50,8 +50,8 @@ void TSymbols::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2,
     TraceSegment(Shift, GeoPoint(X1, Y1), GeoPoint(X2, Y2), Step >= MinPatternLength ? Step : 0, Points);
 }
 
-void TSymbols::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2, Extended Y2,
-                         Extended Step, TS1Points& Points)
+void TSignRenderer::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2, Extended Y2,
+                              Extended Step, TS1Points& Points)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.TraceLine(var Shift:Extended; const X1,Y1,X2,Y2,Step:Extended; "
@@ -61,7 +61,7 @@ void TSymbols::TraceLine(Extended& Shift, Extended X1, Extended Y1, Extended X2,
 }
 
 template <class TPoints>
-void TSymbols::TraceChain(const TGeoPoints& chain, Extended Step, TPoints& Points)
+void TSignRenderer::TraceChain(const TGeoPoints& chain, Extended Step, TPoints& Points)
 {
     Extended shift = 0;
     for (int i = 1; i < chain.GetCount(); ++i)
@@ -69,8 +69,8 @@ void TSymbols::TraceChain(const TGeoPoints& chain, Extended Step, TPoints& Point
                   Points);
 }
 
-void TSymbols::CreateLinesInPolygon(Extended Step, const TVpLayers* SP, const TVpLayers* SP2, TVpLayers* DP,
-                                    Extended LD, Extended LD2, Extended SubLineD, bool SubLines)
+void TSignRenderer::CreateLinesInPolygon(Extended Step, const TVpLayers* SP, const TVpLayers* SP2, TVpLayers* DP,
+                                         Extended LD, Extended LD2, Extended SubLineD, bool SubLines)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreateLinesInPolygon(const step:extended; const SP,SP2,DP:TVpLayers; "
@@ -116,7 +116,7 @@ void TSymbols::CreateLinesInPolygon(Extended Step, const TVpLayers* SP, const TV
     }
 }
 
-void TSymbols::CreateDashInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D, Extended LD)
+void TSignRenderer::CreateDashInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D, Extended LD)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreateDashInPolygon(const step:extended; const SP,DP:TVpLayers; "
@@ -132,13 +132,13 @@ void TSymbols::CreateDashInPolygon(Extended Step, const TVpLayers* SP, TVpLayers
     }
 }
 
-Extended TSymbols::HatchReach() const
+Extended TSignRenderer::HatchReach() const
 {
     return 2 * std::max(Outline.MaxX - Outline.MinX, Outline.MaxY - Outline.MinY);
 }
 
-void TSymbols::CreateLineIntersectInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D,
-                                            Extended LD)
+void TSignRenderer::CreateLineIntersectInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D,
+                                                 Extended LD)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreateLineIntersectInPolygon(const step:extended; "
@@ -164,7 +164,7 @@ void TSymbols::CreateLineIntersectInPolygon(Extended Step, const TVpLayers* SP, 
     }
 }
 
-void TSymbols::CreateParallelLineInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D)
+void TSignRenderer::CreateParallelLineInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreateParallelLineInPolygon(const step:extended; "
@@ -193,7 +193,7 @@ void TSymbols::CreateParallelLineInPolygon(Extended Step, const TVpLayers* SP, T
     }
 }
 
-void TSymbols::CreateRotateLineInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D)
+void TSignRenderer::CreateRotateLineInPolygon(Extended Step, const TVpLayers* SP, TVpLayers* DP, Extended D)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreateRotateLineInPolygon(const step:extended; "

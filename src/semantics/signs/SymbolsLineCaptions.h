@@ -10,10 +10,10 @@
 
 class TLineCaptions {
 public:
-    // Composes the block and the in-line text (into the library's in-line state) from
-    // the sign's caption rules, the line's semantics and its over-lines. Leaves the
-    // line's sign current.
-    TLineCaptions(TSymbols& symbols, const RVpGLine& sign, RGLine& line);
+    // Composes the block and the in-line text (into the renderer's in-line state) from
+    // the sign's caption rules, the line's semantics and its over-lines. Rendering for
+    // the library itself, leaves the line's sign current.
+    TLineCaptions(TSignRenderer& renderer, const RVpGLine& sign, RGLine& line);
     // The blocks that fall on the segment A -> B (length d, direction a) that runs from
     // S0 to S1 along the line; invert: its start node reverses the upright rule.
     void Segment(const TGeoPoint& A, const TGeoPoint& B, Extended d, TGeoAngle a, Extended S0, Extended S1,
@@ -32,7 +32,8 @@ private:
     Extended Width(const RSemText& rule, const QString& text) const;
     void Emit(const TBlockCaption& c, const TGeoPoint& R, bool middle, Extended d, TGeoAngle a, bool upright);
 
-    TSymbols& S;
+    TSignRenderer& S;
+    const TSymbols& Library;   // link, not owned
     const RVpGLine& Sign;
     RGLine& Line;
     std::vector<TBlockCaption> Block;

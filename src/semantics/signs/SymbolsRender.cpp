@@ -1,7 +1,8 @@
 // Placing sign pictures into the pictures of plan objects: a whole picture at a point,
 // the part of a line pattern that falls on one stretch of a segment, and the strokes
-// that run along a whole segment. The line-render state of the library drives the
-// last two and is advanced by them.
+// that run along a whole segment. The line-render state of the renderer drives the
+// last two and is advanced by them. Also the renderer's own parts: its measurer and
+// where the signs of its objects come from.
 #include "semantics/signs/Symbols.h"
 #include "semantics/signs/SymbolsForward.h"
 
@@ -63,8 +64,8 @@ void PlacePoints(const TGeoPoints& from, TGeoPoints& to, F&& place)
 // A new element of dest with one text set in style (sizes in dots) at angle from
 // anchor, measured into its frame and turned upright as autoinvert says; its anchor and
 // angle as the measuring leaves them.
-void PlaceText(TSymbols& symbols, TVpLayers& dest, const QString& txt, const TUserStyle& style,
-               TGeoAngle angle, const TGeoPoint& anchor, std::uint8_t autoinvert)
+void PlaceText(const TSymbols& symbols, TTextMeasurer& measurer, TVpLayers& dest, const QString& txt,
+               const TUserStyle& style, TGeoAngle angle, const TGeoPoint& anchor, std::uint8_t autoinvert)
 {
     RVpText& text = NewPrimitive(dest, &RVpLayer::Texts);
     text.Text = txt;
@@ -74,14 +75,14 @@ void PlaceText(TSymbols& symbols, TVpLayers& dest, const QString& txt, const TUs
     symbols.UserStyleToLF(style, lf);
     symbols.GeoAngleToLF(angle, lf);
     TGeoPoint at = anchor;
-    symbols.GetTextRect2(symbols.Measurer(), txt, lf, autoinvert, at, text.Frame);
+    symbols.GetTextRect2(measurer, txt, lf, autoinvert, at, text.Frame);
     text.Position = at;
     text.Angle = WinToGeoAngle(lf.Orientation);
 }
 
 // Whether the in-line text goes into the element now due. A negative repeat counts as
 // none.
-bool InLineTextDue(const TSymbols& s)
+bool InLineTextDue(const TSignRenderer& s)
 {
     return s.ObjKind == lmLine && s.TextRepeat > 0 && s.ElementCounter % s.TextRepeat == 0 &&
            !s.InLineText.isEmpty();
@@ -89,12 +90,68 @@ bool InLineTextDue(const TSymbols& s)
 
 // An in-line text reads the other way on an inverted segment, never turns when fixed,
 // and is turned upright otherwise.
-std::uint8_t InLineAutoInvert(const TSymbols& s) { return s.InvertedSegment ? 2 : s.InLineFixed ? 0 : 1; }
+std::uint8_t InLineAutoInvert(const TSignRenderer& s) { return s.InvertedSegment ? 2 : s.InLineFixed ? 0 : 1; }
 
 }  // namespace
 
-void TSymbols::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAngle Angle, Extended Xc,
-                         Extended Yc)
+TSignRenderer::TSignRenderer(TSymbols& library)
+    : Library(library), TextMeasurer(std::make_unique<TQtTextMeasurer>())
+{
+}
+
+TSignRenderer::~TSignRenderer() = default;
+
+void TSignRenderer::SetMeasurer(std::unique_ptr<TTextMeasurer> measurer)
+{
+    if (measurer)
+        TextMeasurer = std::move(measurer);
+}
+
+namespace {
+
+// The resolved sign of object, of record type R; null when none was found for it.
+template <class R>
+const R* ResolvedSign(const TResolvedSigns& resolved, const void* object)
+{
+    return static_cast<const R*>(resolved.Signs.value(object, nullptr));
+}
+
+}  // namespace
+
+const RVpGPoint* TSignRenderer::SignOf(RGPoint& point)
+{
+    if (Resolved)
+        return ResolvedSign<RVpGPoint>(*Resolved, &point);
+    return Library.ResolveSign(point, lmPoint, Library.VpGPoints);
+}
+
+const RVpGLine* TSignRenderer::SignOf(RGLine& line)
+{
+    if (Resolved)
+        return ResolvedSign<RVpGLine>(*Resolved, &line);
+    return Library.ResolveSign(line, lmLine, Library.VpGLines);
+}
+
+const RVpGPolygon* TSignRenderer::SignOf(RGPolygon& polygon)
+{
+    if (Resolved)
+        return ResolvedSign<RVpGPolygon>(*Resolved, &polygon);
+    return Library.ResolveSign(polygon, lmPolygon, Library.VpGPolygons);
+}
+
+const RVpGLine* TSignRenderer::OverLineSign(const RGLine& line, int index, const QString& name)
+{
+    if (Resolved) {
+        const auto found = Resolved->OverLines.constFind(&line);
+        if (found == Resolved->OverLines.constEnd() || index < 0 || index >= int(found.value().size()))
+            return nullptr;
+        return found.value()[std::size_t(index)];
+    }
+    return Library.FindSymbol(name, lmLine) ? Library.VpGLines.Item : nullptr;
+}
+
+void TSignRenderer::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAngle Angle, Extended Xc,
+                              Extended Yc)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.RenderPic(const SourcePic:PVpLayers; var DestPic:PVpLayers; "
@@ -115,8 +172,8 @@ void TSymbols::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAng
         const RVpLayer& source = *SourcePic->At(i);
         if (ObjKind == lmLine) {
             if (DestPic && InLineTextDue(*this))
-                PlaceText(*this, *DestPic, InLineText, InLineStyle, fNormalAngle(Angle + 90), place(InLinePos),
-                          InLineAutoInvert(*this));
+                PlaceText(Library, Measurer(), *DestPic, InLineText, InLineStyle, fNormalAngle(Angle + 90),
+                          place(InLinePos), InLineAutoInvert(*this));
             ++ElementCounter;
             countedPerElement = true;
         }
@@ -125,8 +182,9 @@ void TSymbols::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAng
         if (ObjKind == lmPoint && source.Texts.GetCount() > 0) {
             const RVpText& t = *source.Texts.At(0);
             TUserStyle style;
-            SelectTextStyle2(t, style);
-            PlaceText(*this, *DestPic, t.Text, style, fNormalAngle(Angle + t.Angle), place(t.Position), 1);
+            Library.SelectTextStyle2(t, style);
+            PlaceText(Library, Measurer(), *DestPic, t.Text, style, fNormalAngle(Angle + t.Angle),
+                      place(t.Position), 1);
         }
         if (source.Lines.GetCount() > 0) {
             const RVpLine& l = *source.Lines.At(0);
@@ -163,8 +221,8 @@ void TSymbols::RenderPic(const TVpLayers* SourcePic, TVpLayers* DestPic, TGeoAng
         ++ElementCounter;
 }
 
-void TSymbols::RenderPicMain(const TVpLayers* SourcePic, TVpLayers* DestPic, Extended X1, Extended Y1,
-                             Extended X2, Extended Y2)
+void TSignRenderer::RenderPicMain(const TVpLayers* SourcePic, TVpLayers* DestPic, Extended X1, Extended Y1,
+                                  Extended X2, Extended Y2)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.RenderPicMain(const SourcePic:PVpLayers; var DestPic:PVpLayers; "
@@ -207,8 +265,8 @@ void TSymbols::RenderPicMain(const TVpLayers* SourcePic, TVpLayers* DestPic, Ext
     }
 }
 
-void TSymbols::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Extended X1, Extended Y1,
-                            Extended X2, Extended Y2)
+void TSignRenderer::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Extended X1, Extended Y1,
+                                 Extended X2, Extended Y2)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.RenderPicMin(const SourcePic:PVpLayers; var DestPic:PVpLayers; "
@@ -304,8 +362,8 @@ void TSymbols::RenderPicMin(const TVpLayers* SourcePic, TVpLayers* DestPic, Exte
             const Extended ty = InLinePos.Y * m;
             const Extended mid = Round(ty + InLineWidth / 2);
             if (Round(p) < mid && mid <= Round(end)) {
-                PlaceText(*this, *DestPic, InLineText, InLineStyle, SegAngle, place(InLinePos.X * m, ty),
-                          InLineAutoInvert(*this));
+                PlaceText(Library, Measurer(), *DestPic, InLineText, InLineStyle, SegAngle,
+                          place(InLinePos.X * m, ty), InLineAutoInvert(*this));
                 ++ElementCounter;
             }
         }

@@ -26,10 +26,10 @@ Extended CutToThousandths(Extended x) { return std::trunc(x * 1000) / 1000; }
 bool Empty(const TVpLayers* pic) { return !pic || pic->GetCount() == 0; }
 
 // Lays the pattern of one or two alternating pictures along one straight stretch, from
-// the library's phase, alternation and picture length.
+// the renderer's phase, alternation and picture length.
 class TPatternLayer {
 public:
-    TPatternLayer(TSymbols& symbols, TVpLayers& dest, const TVpLayers* first, const TVpLayers* second)
+    TPatternLayer(TSignRenderer& symbols, TVpLayers& dest, const TVpLayers* first, const TVpLayers* second)
         : S(symbols), Dest(dest), First(first), Second(Empty(second) ? nullptr : second)
     {
     }
@@ -93,14 +93,14 @@ public:
 
 private:
     const TVpLayers* Due() const { return (!Second || S.Alternation) ? First : Second; }
-    bool Spent() const { return S.PatternPictures >= TSymbols::MaxPatternPictures; }
+    bool Spent() const { return S.PatternPictures >= TSignRenderer::MaxPatternPictures; }
     void Min(const TGeoPoint& a, const TGeoPoint& b)
     {
         ++S.PatternPictures;
         S.RenderPicMin(Due(), &Dest, a.X, a.Y, b.X, b.Y);
     }
 
-    TSymbols& S;
+    TSignRenderer& S;
     TVpLayers& Dest;
     const TVpLayers* First;
     const TVpLayers* Second;   // null when the sign has one picture
@@ -118,22 +118,22 @@ struct TWalkNode {
 
 }  // namespace
 
-void TSymbols::SetSegment(Extended d, TGeoAngle a)
+void TSignRenderer::SetSegment(Extended d, TGeoAngle a)
 {
     SegLength = d;
     SegAngle = a;
 }
 
-void TSymbols::LayPattern(TVpLayers& dest, const TVpLayers* first, const TVpLayers* second,
-                          const TGeoPoint& A, const TGeoPoint& B, Extended d, TGeoAngle a,
-                          bool resetAfterTail)
+void TSignRenderer::LayPattern(TVpLayers& dest, const TVpLayers* first, const TVpLayers* second,
+                               const TGeoPoint& A, const TGeoPoint& B, Extended d, TGeoAngle a,
+                               bool resetAfterTail)
 {
     Phase = FoldedPhase(Phase, PicLength);
     TPatternLayer(*this, dest, first, second).Lay(A, B, d, a, resetAfterTail);
 }
 
-void TSymbols::AddPlainStroke(TVpLayers& dest, const TVpLayers& pic, const TGeoPoint& p1,
-                              const TGeoPoint& p2)
+void TSignRenderer::AddPlainStroke(TVpLayers& dest, const TVpLayers& pic, const TGeoPoint& p1,
+                                   const TGeoPoint& p2)
 {
     dest.AddItem();
     dest.Item->Lines.AddItem();
@@ -146,7 +146,7 @@ void TSymbols::AddPlainStroke(TVpLayers& dest, const TVpLayers& pic, const TGeoP
     l.P2 = p2;
 }
 
-bool TSymbols::RenderLine(RGLine* Line)
+bool TSignRenderer::RenderLine(RGLine* Line)
 {
     ++RenderedObjects;
     const TExtentAfterRender<RGLine> extent(Line, *this);
@@ -154,7 +154,7 @@ bool TSymbols::RenderLine(RGLine* Line)
     if (!Line || Line->Nodes.GetCount() == 0)
         return false;
     RGLine& line = *Line;
-    const RVpGLine* found = ResolveSign(line, lmLine, VpGLines);
+    const RVpGLine* found = SignOf(line);
     if (!found)
         return false;
     const RVpGLine& sign = *found;
@@ -237,6 +237,15 @@ bool TSymbols::RenderLine(RGLine* Line)
         if (a.X != b.X || a.Y != b.Y)
             drawn.push_back(s);
     }
+    // The start and node pictures of the first segment are placed before its pattern
+    // sets the counter: they read the counter and the text's direction of the segment's
+    // start node too, not what the object rendered before left, so that a line renders
+    // alike alone (an edit's redraw) and among the others, on any thread.
+    if (!drawn.empty()) {
+        const RGLineNodeData& first = *nodes[drawn[0]].Data;
+        ElementCounter = first.TextCounter >= 0 ? first.TextCounter : 0;
+        InvertedSegment = first.InvertText != 0;
+    }
     std::vector<Extended> lengths(drawn.size());
     std::vector<TGeoAngle> angles(drawn.size());
     for (size_t t = 0; t < drawn.size(); ++t) {
@@ -304,8 +313,8 @@ bool TSymbols::RenderLine(RGLine* Line)
     return true;
 }
 
-bool TSymbols::RenderSpecialLine(Extended X1, Extended Y1, Extended X2, Extended Y2, const TVpLayers* SP,
-                                 TVpLayers* DP, Extended DashD, Extended StartPhase)
+bool TSignRenderer::RenderSpecialLine(Extended X1, Extended Y1, Extended X2, Extended Y2, const TVpLayers* SP,
+                                      TVpLayers* DP, Extended DashD, Extended StartPhase)
 {
     TTrailGuard guard(Module,
                       "function TSymbols.RenderSpecialLine(const X1,Y1,X2,Y2:extended; const SP,DP:PVpLayers; "

@@ -39,15 +39,15 @@ QString AngleLengthText(Extended d, TGeoAngle a)
 Extended TLineCaptions::Width(const RSemText& rule, const QString& text) const
 {
     TUserStyle style;
-    S.SelectTextStyle(rule, style);
+    Library.SelectTextStyle(rule, style);
     TLogFont lf;
-    S.DefLogFont(lf);
-    S.UserStyleToLF(style, lf);
-    return S.Measurer().TextExtent(text, lf).Width * S.MetresPerDot;
+    Library.DefLogFont(lf);
+    Library.UserStyleToLF(style, lf);
+    return S.Measurer().TextExtent(text, lf).Width * Library.MetresPerDot;
 }
 
-TLineCaptions::TLineCaptions(TSymbols& symbols, const RVpGLine& sign, RGLine& line)
-    : S(symbols), Sign(sign), Line(line)
+TLineCaptions::TLineCaptions(TSignRenderer& renderer, const RVpGLine& sign, RGLine& line)
+    : S(renderer), Library(renderer.Signs()), Sign(sign), Line(line)
 {
     const Extended m = S.SignMetresPerMM();
     S.InLineText.clear();
@@ -74,7 +74,7 @@ TLineCaptions::TLineCaptions(TSymbols& symbols, const RVpGLine& sign, RGLine& li
                     if (R.Mode == 3)
                         S.InLineFixed = true;
                     if (S.InLineText.isEmpty())
-                        S.SelectTextStyle(R, S.InLineStyle);
+                        Library.SelectTextStyle(R, S.InLineStyle);
                     else
                         S.InLineText += joiner;
                     S.InLineText += text;
@@ -108,23 +108,24 @@ TLineCaptions::TLineCaptions(TSymbols& symbols, const RVpGLine& sign, RGLine& li
     if (sign.Captions.GetCount() > 0 && S.FindSemProps(line.Semantics))
         walk(sign, QString(), true);
     bool moved = false;
-    for (const QString& over : line.OverLines) {
-        if (!S.FindSymbol(over, lmLine))
+    for (int i = 0; i < line.OverLines.size(); ++i) {
+        const QString& over = line.OverLines[i];
+        const RVpGLine* other = S.OverLineSign(line, i, over);
+        if (!other)
             continue;
         moved = true;
-        const RVpGLine& other = *S.VpGLines.Item;
-        if (other.Captions.GetCount() > 0 && S.FindSemProps(over))
-            walk(other, QStringLiteral("."), false);
+        if (other->Captions.GetCount() > 0 && S.FindSemProps(over))
+            walk(*other, QStringLiteral("."), false);
     }
     if (moved)
-        S.FindSymbol(line.SignName, lmLine);
+        S.OverLineSign(line, -1, line.SignName);
     if (!S.InLineText.isEmpty()) {
         TLogFont lf;
-        S.DefLogFont(lf);
-        S.UserStyleToLF(S.InLineStyle, lf);
+        Library.DefLogFont(lf);
+        Library.UserStyleToLF(S.InLineStyle, lf);
         const TTextExtent e = S.Measurer().TextExtent(S.InLineText, lf);
-        S.InLineWidth = e.Width * S.MetresPerDot;
-        S.InLineSize = e.Height * S.MetresPerDot;
+        S.InLineWidth = e.Width * Library.MetresPerDot;
+        S.InLineSize = e.Height * Library.MetresPerDot;
         S.InLinePos = sign.TextPoint;
     }
 }
@@ -134,7 +135,7 @@ void TLineCaptions::Segment(const TGeoPoint& A, const TGeoPoint& B, Extended d, 
 {
     if (Block.empty())
         return;
-    const Extended tolerance = S.UprightTolerance;
+    const Extended tolerance = Library.UprightTolerance;
     bool upright = (a >= 0 && a <= 180 - tolerance) || (a >= 360 - tolerance && a <= 360);
     if (Sign.SegmentMiddle) {
         const TGeoPoint R = GeoPoint((A.X + B.X) / 2, (A.Y + B.Y) / 2);
@@ -202,16 +203,16 @@ void TLineCaptions::Emit(const TBlockCaption& c, const TGeoPoint& R, bool middle
         SignRotateCoord(R.X, R.Y, 180, P.X, P.Y);
     }
     TUserStyle style;
-    S.SelectTextStyle3(t, style);
+    Library.SelectTextStyle3(t, style);
     TLogFont lf;
-    S.DefLogFont(lf);
-    S.UserStyleToLF(style, lf);
-    S.GeoAngleToLF(angle, lf);
+    Library.DefLogFont(lf);
+    Library.UserStyleToLF(style, lf);
+    Library.GeoAngleToLF(angle, lf);
     if (user) {
         P.X += user->Dx;
         P.Y += user->Dy;
     }
-    S.GetTextRect2(S.Measurer(), t.Text, lf, middle ? 1 : 0, P, t.Frame);
+    Library.GetTextRect2(S.Measurer(), t.Text, lf, middle ? 1 : 0, P, t.Frame);
     t.FrameValid = 1;
     t.Position = P;
     t.Angle = lf.Orientation;

@@ -23,7 +23,7 @@ constexpr Extended LeaderLevelTolerance = 10;
 
 }  // namespace
 
-QString TSymbols::CaptionText(const RSemText& R, const QString& value, const TGeoPoint& at)
+QString TSignRenderer::CaptionText(const RSemText& R, const QString& value, const TGeoPoint& at)
 {
     const QString tail = R.Separator1 + value + R.Separator2 + R.TextEnd;
     if (R.TextStart == QLatin1String("^X2"))
@@ -35,7 +35,7 @@ QString TSymbols::CaptionText(const RSemText& R, const QString& value, const TGe
     return R.TextStart + tail;
 }
 
-bool TSymbols::RenderPoint(RGPoint* Point)
+bool TSignRenderer::RenderPoint(RGPoint* Point)
 {
     ++RenderedObjects;
     const TExtentAfterRender<RGPoint> extent(Point, *this);
@@ -43,7 +43,7 @@ bool TSymbols::RenderPoint(RGPoint* Point)
     if (!Point)
         return false;
     RGPoint& point = *Point;
-    const RVpGPoint* found = ResolveSign(point, lmPoint, VpGPoints);
+    const RVpGPoint* found = SignOf(point);
     if (!found)
         return false;
     const RVpGPoint& sign = *found;
@@ -115,12 +115,12 @@ bool TSymbols::RenderPoint(RGPoint* Point)
             previous = P;
 
             TUserStyle style;
-            SelectTextStyle(R, style);
+            Library.SelectTextStyle(R, style);
             TLogFont lf;
-            DefLogFont(lf);
-            UserStyleToLF(style, lf);
-            GeoAngleToLF(A, lf);
-            GetTextRect2(Measurer(), caption.Text, lf, 0, P, caption.Frame);
+            Library.DefLogFont(lf);
+            Library.UserStyleToLF(style, lf);
+            Library.GeoAngleToLF(A, lf);
+            Library.GetTextRect2(Measurer(), caption.Text, lf, 0, P, caption.Frame);
             caption.FrameValid = 1;
             caption.Position = P;
             caption.Angle = lf.Orientation;

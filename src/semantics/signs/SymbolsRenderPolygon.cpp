@@ -77,8 +77,8 @@ struct TBox {
 
 }  // namespace
 
-void TSymbols::createSq(Extended x, Extended y, Extended v, Extended h, Extended& x1, Extended& y1,
-                        Extended& x2, Extended& y2, Extended& x3, Extended& y3, Extended& x4, Extended& y4)
+void TSignRenderer::createSq(Extended x, Extended y, Extended v, Extended h, Extended& x1, Extended& y1,
+                             Extended& x2, Extended& y2, Extended& x3, Extended& y3, Extended& x4, Extended& y4)
 {
     x1 = x + v;
     y1 = y - h;
@@ -90,7 +90,7 @@ void TSymbols::createSq(Extended x, Extended y, Extended v, Extended h, Extended
     y4 = y - h;
 }
 
-void TSymbols::CreatePointsInPolygon(int Order, TGeoPoints& Points, Extended Xc, Extended Yc)
+void TSignRenderer::CreatePointsInPolygon(int Order, TGeoPoints& Points, Extended Xc, Extended Yc)
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.CreatePointsInPolygon(const Order:integer;  var Points:TGeoPoints);",
@@ -185,7 +185,7 @@ void TSymbols::CreatePointsInPolygon(int Order, TGeoPoints& Points, Extended Xc,
     }
 }
 
-TGeoPoint TSymbols::AreaChord(const TGeoPoint& from, TGeoAngle a, Extended& length) const
+TGeoPoint TSignRenderer::AreaChord(const TGeoPoint& from, TGeoAngle a, Extended& length) const
 {
     length = 0;
     Extended reach = 0;
@@ -227,7 +227,7 @@ TGeoPoint TSymbols::AreaChord(const TGeoPoint& from, TGeoAngle a, Extended& leng
     return middle;
 }
 
-void TSymbols::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
+void TSignRenderer::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
 {
     if (sign.Captions.GetCount() == 0 || !FindSemProps(polygon.Semantics))
         return;
@@ -264,14 +264,14 @@ void TSymbols::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
                 c.Text.StyleName = R.StyleName;
             c.Text.AlongLine = 1;
             TUserStyle style;
-            SelectTextStyle3(c.Text, style);
+            Library.SelectTextStyle3(c.Text, style);
             TLogFont lf;
-            DefLogFont(lf);
-            UserStyleToLF(style, lf);
+            Library.DefLogFont(lf);
+            Library.UserStyleToLF(style, lf);
             lf.Escapement = lf.Orientation = 0;
             TGeoPoint at = GeoPoint(1000, 1000);
             TGeoRect frame{};
-            GetTextRect2(Measurer(), c.Text.Text, lf, 0, at, frame);
+            Library.GetTextRect2(Measurer(), c.Text.Text, lf, 0, at, frame);
             Dist(frame[0], frame[1], c.w);
             Dist(frame[1], frame[2], c.h);
             if (block.empty() || R.Mode == 1) {
@@ -345,17 +345,17 @@ void TSymbols::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
                 t.StyleName = c.Text.StyleName;
             t.AlongLine = 1;
             TUserStyle style;
-            SelectTextStyle3(t, style);
+            Library.SelectTextStyle3(t, style);
             TLogFont lf;
-            DefLogFont(lf);
-            UserStyleToLF(style, lf);
+            Library.DefLogFont(lf);
+            Library.UserStyleToLF(style, lf);
             lf.Escapement = lf.Orientation = angle;
             TGeoPoint P = anchor;
             if (user) {
                 P.X += user->Dx;
                 P.Y += user->Dy;
             }
-            GetTextRect2(Measurer(), t.Text, lf, computed && !turned ? 1 : 0, P, t.Frame);
+            Library.GetTextRect2(Measurer(), t.Text, lf, computed && !turned ? 1 : 0, P, t.Frame);
             t.FrameValid = 1;
             t.Position = P;
             t.Angle = lf.Orientation;
@@ -370,7 +370,7 @@ void TSymbols::RenderAreaCaptions(RGPolygon& polygon, const RVpGPolygon& sign)
     }
 }
 
-void TSymbols::RenderAreaHatching(RGPolygon& polygon, const RVpGPolygon& sign)
+void TSignRenderer::RenderAreaHatching(RGPolygon& polygon, const RVpGPolygon& sign)
 {
     const Extended m = SignMetresPerMM();
     const Extended step = m * sign.Cross1Step;
@@ -401,7 +401,7 @@ void TSymbols::RenderAreaHatching(RGPolygon& polygon, const RVpGPolygon& sign)
     }
 }
 
-bool TSymbols::RenderPolygon(RGPolygon* Polygon)
+bool TSignRenderer::RenderPolygon(RGPolygon* Polygon)
 {
     ++RenderedObjects;
     const TExtentAfterRender<RGPolygon> extent(Polygon, *this);
@@ -409,11 +409,11 @@ bool TSymbols::RenderPolygon(RGPolygon* Polygon)
     if (!Polygon || Polygon->Nodes.GetCount() == 0)
         return false;
     RGPolygon& polygon = *Polygon;
-    const RVpGPolygon* found = ResolveSign(polygon, lmPolygon, VpGPolygons);
+    const RVpGPolygon* found = SignOf(polygon);
     if (!found)
         return false;
     const RVpGPolygon& sign = *found;
-    const bool inside = VpGPolygons.NeedExtCalc();
+    const bool inside = TVpGPolygons::NeedExtCalc(sign);
     const Extended m = SignMetresPerMM();
     polygon.Picture.DeleteAll();
     polygon.AutoTexts.DeleteAll();
@@ -421,7 +421,7 @@ bool TSymbols::RenderPolygon(RGPolygon* Polygon)
 
     if (sign.FillOn)
         AddFill(polygon, sign.FillColor);
-    RenderPolygonLine(&polygon);
+    OutlinePolygon(polygon, &sign);
     for (const auto& point : polygon.InnerPoints)
         RenderPoint(point.get());
     for (const auto& line : polygon.InnerLines)

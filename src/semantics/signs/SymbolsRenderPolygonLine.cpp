@@ -49,7 +49,7 @@ Extended CollectChain(const TGPolygonNodes& nodes, std::uint8_t mark, bool backw
 
 }  // namespace
 
-void TSymbols::TOutlineState::Clear()
+void TSignRenderer::TOutlineState::Clear()
 {
     OuterPoints.DeleteAll();
     InnerPoints.DeleteAll();
@@ -61,17 +61,25 @@ void TSymbols::TOutlineState::Clear()
     MinX = MinY = MaxX = MaxY = 0;
 }
 
-bool TSymbols::RenderPolygonLine(RGPolygon* Polygon)
+bool TSignRenderer::RenderPolygonLine(RGPolygon* Polygon)
 {
     TTrailGuard guard(Module, "function TSymbols.RenderPolygonLine(const Polygon:PGPolygon):boolean;");
+    if (!Polygon) {
+        Outline.Clear();
+        ObjKind = lmPolygon;
+        return false;
+    }
+    return OutlinePolygon(*Polygon, Library.VpGPolygons.Item);
+}
+
+bool TSignRenderer::OutlinePolygon(RGPolygon& polygon, const RVpGPolygon* found)
+{
     Outline.Clear();
     ObjKind = lmPolygon;
-    const RVpGPolygon* found = VpGPolygons.Item;
-    if (!Polygon || !found)
+    if (!found)
         return false;
     const RVpGPolygon& sign = *found;
-    RGPolygon& polygon = *Polygon;
-    const bool collect = VpGPolygons.NeedExtCalc();
+    const bool collect = TVpGPolygons::NeedExtCalc(sign);
     const Extended m = SignMetresPerMM();
     PatternPictures = 0;
     TurnStart = TurnEnd = 180;

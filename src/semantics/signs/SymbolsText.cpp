@@ -109,7 +109,7 @@ bool TSymbols::FindStyle(const QString& Name, QString& Comment, std::int32_t& Co
 }
 
 void TSymbols::ResolveStyle(const std::unique_ptr<TUserStyle>& own, const QString& styleName,
-                            TUserStyle& Style, bool inDots, bool roundNamed)
+                            TUserStyle& Style, bool inDots, bool roundNamed) const
 {
     if (own) {
         Style.FontName = own->FontName;
@@ -140,22 +140,22 @@ void TSymbols::ResolveStyle(const std::unique_ptr<TUserStyle>& own, const QStrin
         Style.Size = named.Size * DotsPerMM;
 }
 
-void TSymbols::SelectTextStyle(const RSemText& SemText, TUserStyle& Style)
+void TSymbols::SelectTextStyle(const RSemText& SemText, TUserStyle& Style) const
 {
     ResolveStyle(SemText.OwnStyle, SemText.StyleName, Style, true, true);
 }
 
-void TSymbols::SelectTextStyle2(const RVpText& VpText, TUserStyle& Style)
+void TSymbols::SelectTextStyle2(const RVpText& VpText, TUserStyle& Style) const
 {
     ResolveStyle(VpText.OwnStyle, VpText.StyleName, Style, true, true);
 }
 
-void TSymbols::SelectTextStyle3(const RGText& Text, TUserStyle& Style)
+void TSymbols::SelectTextStyle3(const RGText& Text, TUserStyle& Style) const
 {
     ResolveStyle(Text.OwnStyle, Text.StyleName, Style, true, true);
 }
 
-void TSymbols::SelectTextStyleOver(const RVpText& VpText, TUserStyle& Style)
+void TSymbols::SelectTextStyleOver(const RVpText& VpText, TUserStyle& Style) const
 {
     ResolveStyle(VpText.OwnStyle, VpText.StyleName, Style, false, false);
 }
@@ -183,7 +183,7 @@ void TSymbols::GeoAngleToLF(TGeoAngle an, TLogFont& lf) const
 }
 
 void TSymbols::GetTextRect2(TTextMeasurer& Canv, const QString& txt, TLogFont& LogFont,
-                            std::uint8_t autoinvert, TGeoPoint& Point, TGeoRect& Rect)
+                            std::uint8_t autoinvert, TGeoPoint& Point, TGeoRect& Rect) const
 {
     TTrailGuard guard(Module,
                       "procedure TSymbols.GetTextRect2(Canv:TCanvas; txt:string; var LogFont:TLogFont; "

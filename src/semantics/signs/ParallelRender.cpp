@@ -1,0 +1,293 @@
+// The parallel rendering of signs: the serial step that finds every object's sign as
+// the renderers would, the workers that render the objects in chunks (each its own
+// first, then what is left), and the merging of what they counted and where they failed.
+#include "semantics/signs/ParallelRender.h"
+
+#include "foundation/ErrorTrail.h"
+#include "foundation/GeoDataObjects.h"
+#include "semantics/signs/Symbols.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+
+// ---- Finding the signs (the calling thread) ----
+
+void TSymbols::ResolveSigns(RGPoint& point, TResolvedSigns& resolved)
+{
+    resolved.Signs.insert(&point, ResolveSign(point, lmPoint, VpGPoints));
+}
+
+void TSymbols::ResolveSigns(RGLine& line, TResolvedSigns& resolved)
+{
+    // As RenderLine: nothing without nodes; the line's own sign, those of its node
+    // points, then (for two nodes or more) its over-lines, after which the line's own
+    // sign is left current again.
+    if (line.Nodes.GetCount() == 0)
+        return;
+    const RVpGLine* sign = ResolveSign(line, lmLine, VpGLines);
+    resolved.Signs.insert(&line, sign);
+    if (!sign)
+        return;
+    for (const auto& node : line.Nodes)
+        for (const auto& point : node->NodePoints)
+            ResolveSigns(*point, resolved);
+    if (line.Nodes.GetCount() < 2 || line.OverLines.isEmpty())
+        return;
+    std::vector<const RVpGLine*> over;
+    over.reserve(std::size_t(line.OverLines.size()));
+    bool moved = false;
+    for (const QString& name : line.OverLines) {
+        const bool found = FindSymbol(name, lmLine);
+        over.push_back(found ? VpGLines.Item : nullptr);
+        moved = moved || found;
+    }
+    if (moved)
+        FindSymbol(line.SignName, lmLine);
+    resolved.OverLines.insert(&line, std::move(over));
+}
+
+void TSymbols::ResolveSigns(RGPolygon& polygon, TResolvedSigns& resolved)
+{
+    // As RenderPolygon: nothing without nodes; the area's sign, then those of the point
+    // and line objects it holds.
+    if (polygon.Nodes.GetCount() == 0)
+        return;
+    const RVpGPolygon* sign = ResolveSign(polygon, lmPolygon, VpGPolygons);
+    resolved.Signs.insert(&polygon, sign);
+    if (!sign)
+        return;
+    for (const auto& point : polygon.InnerPoints)
+        ResolveSigns(*point, resolved);
+    for (const auto& line : polygon.InnerLines)
+        ResolveSigns(*line, resolved);
+}
+
+TRenderWorkers& TSymbols::Workers()
+{
+    if (!RenderWorkers)
+        RenderWorkers = std::make_unique<TRenderWorkers>(*this);
+    return *RenderWorkers;
+}
+
+// ---- The workers ----
+
+TRenderWorkers::TRenderWorkers(TSymbols& library) : Library(library) {}
+
+TRenderWorkers::~TRenderWorkers()
+{
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        Stopping = true;
+    }
+    Wake.notify_all();
+    for (std::thread& t : Pool)
+        t.join();
+}
+
+void TRenderWorkers::Loop(std::size_t index, std::uint64_t seen, std::unique_ptr<TTextMeasurer> measurer)
+{
+    // Made here: the measurer's fonts are this thread's alone.
+    TSignRenderer renderer(Library);
+    renderer.SetMeasurer(std::move(measurer));
+    std::unique_lock<std::mutex> lock(Lock);
+    for (;;) {
+        Wake.wait(lock, [&] { return Stopping || Generation != seen; });
+        if (Stopping)
+            return;
+        seen = Generation;
+        if (index >= Wanted)
+            continue;
+        const TJob* job = Job;
+        lock.unlock();
+        (*job)(renderer, int(index) + 1);
+        lock.lock();
+        if (--Running == 0)
+            Done.notify_all();
+    }
+}
+
+void TRenderWorkers::Run(int count, const TJob& job)
+{
+    const std::size_t helpers = count > 1 ? std::size_t(count - 1) : 0;
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        while (Pool.size() < helpers) {
+            std::unique_ptr<TTextMeasurer> twin = Library.Measurer().Twin();
+            Pool.emplace_back([this, index = Pool.size(), seen = Generation, twin = std::move(twin)]() mutable {
+                Loop(index, seen, std::move(twin));
+            });
+        }
+        Job = &job;
+        Wanted = helpers;
+        Running = helpers;
+        ++Generation;
+    }
+    Wake.notify_all();
+    job(Library, 0);
+    std::unique_lock<std::mutex> lock(Lock);
+    Done.wait(lock, [&] { return Running == 0; });
+    Job = nullptr;
+}
+
+// ---- The rendering ----
+
+namespace {
+
+void RenderOne(TSignRenderer& renderer, const TRenderItem& item)
+{
+    if (item.Point)
+        renderer.RenderPoint(item.Point);
+    else if (item.Line)
+        renderer.RenderLine(item.Line);
+    else if (item.Polygon)
+        renderer.RenderPolygon(item.Polygon);
+}
+
+// The signs found for a renderer while it renders for the parallel rendering; the
+// library's own renderer goes back to finding them itself, whichever way the job ends.
+class TUsingResolved {
+public:
+    TUsingResolved(TSignRenderer& renderer, const TResolvedSigns& resolved) : Renderer(renderer)
+    {
+        Renderer.UseResolved(&resolved);
+    }
+    ~TUsingResolved() { Renderer.UseResolved(nullptr); }
+    TUsingResolved(const TUsingResolved&) = delete;
+    TUsingResolved& operator=(const TUsingResolved&) = delete;
+
+private:
+    TSignRenderer& Renderer;
+};
+
+// The first failure in the list's order, with the trail its thread left.
+struct TFirstFailure {
+    std::mutex Lock;
+    std::size_t At = std::numeric_limits<std::size_t>::max();
+    std::exception_ptr Error;
+    QStringList Trail;
+
+    void Note(std::size_t at, std::exception_ptr error, const QStringList& trail)
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        if (at >= At)
+            return;
+        At = at;
+        Error = std::move(error);
+        Trail = trail;
+    }
+};
+
+}  // namespace
+
+void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
+                 const std::function<void(std::size_t done)>& progress)
+{
+    // A thread per core is the most that helps; the bound keeps a wrong count harmless.
+    constexpr int MaxWorkers = 64;
+    workers = std::clamp(workers, 1, MaxWorkers);
+    if (workers < 2 || items.size() < MinParallelObjects || !symbols.Measurer().Twin()) {
+        // The plain way, which every parallel rendering must equal.
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            RenderOne(symbols, items[i]);
+            if (progress && (i + 1) % 256 == 0)
+                progress(i + 1);
+        }
+        if (progress)
+            progress(items.size());
+        return;
+    }
+
+    // 1. Every sign, in order, where a question may be asked; a failure here leaves
+    // the objects before it to render, as the plain way would have rendered them.
+    TResolvedSigns resolved;
+    resolved.Signs.reserve(qsizetype(items.size()));
+    std::size_t count = items.size();
+    std::exception_ptr resolveError;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TRenderItem& item = items[i];
+        try {
+            if (item.Point)
+                symbols.ResolveSigns(*item.Point, resolved);
+            else if (item.Line)
+                symbols.ResolveSigns(*item.Line, resolved);
+            else if (item.Polygon)
+                symbols.ResolveSigns(*item.Polygon, resolved);
+        } catch (...) {
+            resolveError = std::current_exception();
+            count = i;
+            break;
+        }
+    }
+
+    // 2. The objects in chunks. Worker k renders chunks k, k + workers, ... first, so
+    // that at the next rendering of the same objects (every undo, every mode 2) each
+    // object comes to the thread that rendered it before: its old picture is freed
+    // where it was made, and its captions' widths are in that thread's measurer. Then
+    // each takes what is left, from the start, until every chunk is taken. After a
+    // failure only chunks before it are still rendered: every object before the first
+    // failure is, as plainly.
+    const std::size_t chunk = std::clamp<std::size_t>(count / (std::size_t(workers) * 16), 1, 64);
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[chunks]);
+    for (std::size_t c = 0; c < chunks; ++c)
+        taken[c].store(false, std::memory_order_relaxed);
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> failedAt{std::numeric_limits<std::size_t>::max()};
+    std::atomic<std::int64_t> workersRendered{0};
+    TFirstFailure failure;
+    const TRenderWorkers::TJob job = [&](TSignRenderer& renderer, int worker) {
+        const bool calling = worker == 0;
+        TThreadTrail trail;
+        const TUsingResolved using_(renderer, resolved);
+        const std::int64_t before = renderer.RenderedObjects;
+        const auto render = [&](std::size_t c) {
+            if (taken[c].exchange(true, std::memory_order_relaxed))
+                return;
+            const std::size_t from = c * chunk;
+            const std::size_t to = std::min(count, from + chunk);
+            for (std::size_t i = from; i < to && i < failedAt.load(std::memory_order_relaxed); ++i) {
+                try {
+                    RenderOne(renderer, items[i]);
+                } catch (...) {
+                    failure.Note(i, std::current_exception(), trail.Lines);
+                    std::size_t seen = failedAt.load();
+                    while (i < seen && !failedAt.compare_exchange_weak(seen, i)) {
+                    }
+                    break;
+                }
+            }
+            const std::size_t now = done.fetch_add(to - from) + (to - from);
+            if (calling && progress) {
+                try {
+                    progress(now);
+                } catch (...) {
+                    failure.Note(from, std::current_exception(), trail.Lines);
+                    std::size_t seen = failedAt.load();
+                    while (from < seen && !failedAt.compare_exchange_weak(seen, from)) {
+                    }
+                }
+            }
+        };
+        const std::size_t step = std::size_t(workers);
+        for (std::size_t c = std::size_t(worker); c < chunks && c * chunk < failedAt.load(); c += step)
+            render(c);
+        for (std::size_t c = 0; c < chunks && c * chunk < failedAt.load(); ++c)
+            render(c);
+        if (!calling)
+            workersRendered += renderer.RenderedObjects - before;
+    };
+    if (count > 0)
+        symbols.Workers().Run(workers, job);
+    symbols.RenderedObjects += workersRendered.load();
+
+    if (failure.Error) {
+        AdoptErrorTrail(failure.Trail);
+        std::rethrow_exception(failure.Error);
+    }
+    if (resolveError)
+        std::rethrow_exception(resolveError);
+    if (progress)
+        progress(items.size());
+}
