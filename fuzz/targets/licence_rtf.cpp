@@ -1,7 +1,5 @@
-// The licence text's reader: any bytes as an RTF document. A document is read into
-// plain text or refused with its message; the text never keeps a group's braces or a
-// control word's backslash that the reader consumed, so reading it again as the body
-// of a plain document gives it back.
+// The licence text's reader: any bytes as an RTF document, read into plain text or
+// refused with its message.
 #include "FuzzRun.h"
 
 #include "foundation/ui/PlainRtf.h"
