@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer and the sanitizers (build-fuzz/) and runs
-# each for its share of SECONDS (default 60) in all, from its seed corpus and its past
-# findings, with a per-input timeout and a memory limit. Fails on any finding; the
-# crashing input is left in build-fuzz/findings/<target>/.
+# each for its share of SECONDS (default 600) in all, from its seed corpus, the corpus
+# kept in fuzz/corpus/<target>/ and its past findings, with a per-input timeout and a
+# memory limit. Fails on any finding, a sanitizer's report included; the crashing input
+# is left in build-fuzz/findings/<target>/.
 #   scripts/fuzz-smoke.sh [SECONDS]
+# CI gives the default: about eleven minutes on two cores, the build of the targets
+# aside, which keeps the whole of CI under 45 minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TOTAL=${1:-60}
+TOTAL=${1:-600}
 BUILD=build-fuzz
 bash scripts/fuzz-configure.sh >/dev/null
 targets=()
 for f in fuzz/targets/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 cmake --build "$BUILD" -j"${JOBS:-4}" --target "${targets[@]/#/fuzz_}"
-share=$(( TOTAL / ${#targets[@]} ))
-[ "$share" -lt 1 ] && share=1
+
+# Shares by weight: a target whose input is a whole plan, a command on one, or a file
+# read under forty picture extensions runs a few dozen inputs a second where the small
+# readers run thousands; it gets three shares, the others one.
+weight() {
+    case "$1" in
+        plan_open|plan_merge|import_old|import_fora|command|pictures|dxf_template) echo 3 ;;
+        *) echo 1 ;;
+    esac
+}
+shares=0
+for t in "${targets[@]}"; do shares=$(( shares + $(weight "$t") )); done
+
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-# The leaks of the libraries under us that test.sh ignores are ignored here too.
+# Every report ends the run with the input kept: memory faults, undefined behaviour
+# (compiled not to recover as well) and leaks. The leaks of the libraries under us that
+# test.sh ignores are ignored here too.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0
 for t in "${targets[@]}"; do
+    share=$(( TOTAL * $(weight "$t") / shares ))
+    [ "$share" -lt 1 ] && share=1
     # Absolute: the targets change the current folder before libFuzzer reads the corpus.
     corpus="$PWD/$BUILD/corpus/$t"
     findings="$BUILD/findings/$t"
@@ -28,6 +48,7 @@ for t in "${targets[@]}"; do
         while IFS= read -r seed; do [ -n "$seed" ] && cp -rn "$seed" "$corpus/" 2>/dev/null || true; done <"$BUILD/fuzz/$t.seeds"
     fi
     dirs=("$corpus")
+    [ -d "fuzz/corpus/$t" ] && dirs+=("$PWD/fuzz/corpus/$t")
     [ -d "fuzz/regressions/$t" ] && dirs+=("$PWD/fuzz/regressions/$t")
     dict=()
     [ -f "fuzz/dictionaries/$t.dict" ] && dict=(-dict="$PWD/fuzz/dictionaries/$t.dict")
