@@ -22,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainterPath>
+#include <QTransform>
 #include <ctime>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -61,42 +63,71 @@ std::unique_ptr<TGeoMap> SeenPlan(bool dense)
     return map;
 }
 
-// Every call the plan's painter makes to Qt, kept small (a picture at 1:2000 holds
-// millions of strokes), and drawn again with bare QPainter calls: the drawing floor.
-class TPrimitives : public TPaintObserver {
+// Every primitive the plan's painter hands its sink, kept small (a picture at 1:2000
+// holds millions of strokes), and drawn again with bare QPainter calls: the drawing floor.
+class TPrimitives : public TPaintSink {
 public:
-    void Line(const QPainter& p, const QPoint& a, const QPoint& b) override
+    void State(const TPenState& state) override { Pen = state; }
+    void Line(const QPoint& a, const QPoint& b, const QRect&) override
     {
-        Add(p, kLine, Points.size(), 2, false);
+        Add(kLine, Points.size(), 2, kPen);
         Points.push_back(a);
         Points.push_back(b);
     }
-    void Polyline(const QPainter& p, const QPolygon& points) override { Poly(p, kPolyline, points); }
-    void Polygon(const QPainter& p, const QPolygon& points) override { Poly(p, kPolygon, points); }
-    void Path(const QPainter& p, const QPainterPath& path) override
+    void Polyline(const QPoint* points, int count, const QRect&) override
     {
-        Add(p, kPath, Paths.size(), 1, false);
+        Add(kPolyline, Points.size(), std::size_t(count), kPen);
+        Points.insert(Points.end(), points, points + count);
+    }
+    void Polygon(const QPoint* points, const int* counts, int rings, const QRect&) override
+    {
+        if (rings == 1) {
+            Add(kPolygon, Points.size(), std::size_t(counts[0]), kPen);
+            Points.insert(Points.end(), points, points + counts[0]);
+            return;
+        }
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (int r = 0; r < rings; ++r) {
+            path.moveTo(points[0]);
+            for (int i = 1; i < counts[r]; ++i)
+                path.lineTo(points[i]);
+            path.closeSubpath();
+            points += counts[r];
+        }
+        Add(kPath, Paths.size(), 1, kPen);
         Paths.push_back(path);
     }
-    void Ellipse(const QPainter& p, const QRect& box) override
+    void Ellipse(const QRect& r, const QRect&) override
     {
-        Add(p, kEllipse, Rects.size(), 1, false);
-        Rects.push_back(box);
+        Add(kEllipse, Rects.size(), 1, kPen);
+        Rects.push_back(r);
     }
-    void Fill(const QPainter& p, const QRect& r, const QColor& color) override
+    void Cells(const QRect& cells, const QColor& color, const QRect&) override
     {
-        Add(p, kFill, Rects.size(), Colors.size(), false);
+        Add(kFill, Rects.size(), Colors.size(), kPen);
+        Rects.push_back(cells);
+        Colors.push_back(color);
+    }
+    void Fill(const QRect& r, const QColor& color, const QRect&) override
+    {
+        Add(kFill, Rects.size(), Colors.size(), kCopy);
         Rects.push_back(r);
         Colors.push_back(color);
     }
-    void Text(const QPainter& p, const QPointF& at, const QString& text) override
+    void Text(const RPaintText& t, const QRect&) override
     {
-        Add(p, kText, Texts.size(), 1, true);
-        Texts.push_back({at, text});
+        const QTransform at = CaptionTransform(t.Anchor.x(), t.Anchor.y(), t.Font.Escapement, t.Fine.Scale);
+        const bool same = !States.empty() && States.back().Use == kText && States.back().Font == t.Fine.Font &&
+                          States.back().TextColor == t.Color && States.back().Transform == at;
+        if (!same)
+            States.push_back({Pen, kText, t.Fine.Font, at, t.Color});
+        Records.push_back({kText, std::uint32_t(States.size() - 1), std::uint32_t(Texts.size()), 1});
+        Texts.push_back({QPointF(0, t.Fine.Ascent), t.Text});
     }
-    void Image(const QPainter& p, const QRectF& target, const QImage& image, const QRectF& source) override
+    void Image(const QRectF& target, const QImage& image, const QRectF& source, const QRect&) override
     {
-        Add(p, kImage, Images.size(), 1, false);
+        Add(kImage, Images.size(), 1, kCopy);
         Images.push_back({target, image, source});
     }
 
@@ -110,14 +141,17 @@ public:
         for (const TRecord& r : Records) {
             if (r.State != current) {
                 const TState& s = States[r.State];
-                p.setCompositionMode(s.Mode);
-                p.setPen(s.Pen);
-                p.setBrush(s.Brush);
-                if (s.ForText) {
+                if (s.Use == kText) {
+                    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
                     p.setFont(s.Font);
+                    p.setPen(s.TextColor);
                     p.setTransform(s.Transform);
                 } else {
                     p.resetTransform();
+                    if (s.Use == kPen)
+                        ApplyPenState(p, s.Pen);
+                    else
+                        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 }
                 current = r.State;
             }
@@ -136,17 +170,19 @@ public:
 
 private:
     enum : std::uint8_t { kLine, kPolyline, kPolygon, kPath, kEllipse, kFill, kText, kImage };
+    // What a primitive takes of the state: the pen and brush in the pen's raster
+    // operation, a copy over, or a caption's font, colour and transform.
+    enum : std::uint8_t { kPen, kCopy };
     struct TRecord {
         std::uint8_t Kind;
         std::uint32_t State, First, Count;
     };
     struct TState {
-        QPen Pen;
-        QBrush Brush;
-        QPainter::CompositionMode Mode;
-        bool ForText;
+        TPenState Pen;
+        std::uint8_t Use;   // kPen, kCopy or kText
         QFont Font;
         QTransform Transform;
+        QColor TextColor;
     };
     struct TImage {
         QRectF Target;
@@ -154,22 +190,15 @@ private:
         QRectF Source;
     };
 
-    void Poly(const QPainter& p, std::uint8_t kind, const QPolygon& points)
+    void Add(std::uint8_t kind, std::size_t first, std::size_t count, std::uint8_t use)
     {
-        Add(p, kind, Points.size(), std::size_t(points.size()), false);
-        Points.insert(Points.end(), points.begin(), points.end());
-    }
-    void Add(const QPainter& p, std::uint8_t kind, std::size_t first, std::size_t count, bool text)
-    {
-        const bool same = !States.empty() && States.back().ForText == text && States.back().Mode == p.compositionMode() &&
-                          States.back().Pen == p.pen() && States.back().Brush == p.brush() &&
-                          (!text || (States.back().Font == p.font() && States.back().Transform == p.transform()));
+        const bool same = !States.empty() && States.back().Use == use && (use != kPen || States.back().Pen == Pen);
         if (!same)
-            States.push_back({p.pen(), p.brush(), p.compositionMode(), text, text ? p.font() : QFont(),
-                              text ? p.transform() : QTransform()});
+            States.push_back({Pen, use, QFont(), QTransform(), QColor()});
         Records.push_back({kind, std::uint32_t(States.size() - 1), std::uint32_t(first), std::uint32_t(count)});
     }
 
+    TPenState Pen;
     std::vector<TRecord> Records;
     std::vector<TState> States;
     std::vector<QPoint> Points;
@@ -591,45 +620,56 @@ void BM_RenderSigns(benchmark::State& state)
 // as Draw/Mode7…/Tiled; beside it, the calling thread's CPU time (the walk that records
 // the primitives, the sign rendered anew, the grid brought up to the edit), the rest of
 // the real time being mostly the tile drawer's painting. After the clock, one redraw on
-// the plain path (which paints under a clip of the rectangle) hands its primitives to an
-// observer, which counts those whose box misses the rectangle.
-class TOutsideCount : public TPaintObserver {
+// the plain path (which paints under a clip of the rectangle) hands its primitives to a
+// sink beside the picture's, which counts those whose box misses the rectangle.
+class TOutsideCount : public TPaintSink {
 public:
-    void Line(const QPainter& p, const QPoint& a, const QPoint& b) override { Note(p, QRect(a, b).normalized(), false); }
-    void Polyline(const QPainter& p, const QPolygon& points) override { Note(p, points.boundingRect(), false); }
-    void Polygon(const QPainter& p, const QPolygon& points) override { Note(p, points.boundingRect(), false); }
-    void Path(const QPainter& p, const QPainterPath& path) override
+    void State(const TPenState& state) override { Reach = (state.PenWidth <= 1 ? 0 : state.PenWidth) / 2 + 2; }
+    void Line(const QPoint& a, const QPoint& b, const QRect&) override { Note(QRect(a, b).normalized(), Reach, false); }
+    void Polyline(const QPoint* points, int count, const QRect&) override
     {
-        Note(p, path.boundingRect().toAlignedRect(), false);
+        Note(QPolygon(QList<QPoint>(points, points + count)).boundingRect(), Reach, false);
     }
-    void Ellipse(const QPainter& p, const QRect& box) override { Note(p, box, false); }
-    void Fill(const QPainter& p, const QRect& r, const QColor&) override { Note(p, r, false); }
-    void Text(const QPainter& p, const QPointF& at, const QString& text) override
+    void Polygon(const QPoint* points, const int* counts, int rings, const QRect&) override
     {
-        const QRectF glyphs = QRectF(p.fontMetrics().boundingRect(text)).translated(at);
-        Note(p, p.transform().mapRect(glyphs).toAlignedRect(), true);
+        int count = 0;
+        for (int r = 0; r < rings; ++r)
+            count += counts[r];
+        Note(QPolygon(QList<QPoint>(points, points + count)).boundingRect(), Reach, false);
     }
-    void Image(const QPainter& p, const QRectF& target, const QImage&, const QRectF&) override
+    void Ellipse(const QRect& r, const QRect&) override { Note(r, Reach, false); }
+    void Cells(const QRect& cells, const QColor&, const QRect&) override { Note(cells, Reach, false); }
+    void Fill(const QRect& r, const QColor&, const QRect&) override { Note(r, 2, false); }
+    void Text(const RPaintText& t, const QRect&) override
     {
-        Note(p, target.toAlignedRect(), false);
+        const QRectF glyphs = QRectF(QFontMetrics(t.Fine.Font).boundingRect(t.Text)).translated(0, t.Fine.Ascent);
+        const QTransform at = CaptionTransform(t.Anchor.x(), t.Anchor.y(), t.Font.Escapement, t.Fine.Scale);
+        Note(at.mapRect(glyphs).toAlignedRect(), 2, true);
+    }
+    void Image(const QRectF& target, const QImage&, const QRectF&, const QRect&) override
+    {
+        Note(target.toAlignedRect(), 2, false);
+    }
+    void SetClip(const QRect& r) override
+    {
+        if (Area.isEmpty())
+            Area = r;
     }
 
-    QRect Area;   // the rectangle redrawn: the clip of the first call, the clearing
+    QRect Area;   // the rectangle redrawn: the first clip, the clearing
     double All = 0, Outside = 0, Texts = 0, TextsOutside = 0;
 
 private:
-    void Note(const QPainter& p, const QRect& box, bool text)
+    // box widened by what a pen reaches beyond the points.
+    void Note(const QRect& box, int reach, bool text)
     {
-        if (Area.isEmpty() && p.hasClipping() && p.transform().isIdentity())
-            Area = p.clipBoundingRect().toAlignedRect();
-        // Widened by what a pen reaches beyond the points.
-        const int reach = p.pen().width() / 2 + 2;
         const bool outside = !box.adjusted(-reach, -reach, reach, reach).intersects(Area);
         All += 1;
         Outside += outside;
         Texts += text;
         TextsOutside += text && outside;
     }
+    int Reach = 2;
 };
 
 void BM_Mode7Parts(benchmark::State& state, std::uint8_t kind)

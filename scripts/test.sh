@@ -8,22 +8,30 @@
 #                                     same sanitizers in the fuzz build, build-fuzz/, which
 #                                     scripts/fuzz-smoke.sh then reuses: the core is compiled
 #                                     once for both; any report fails the run
+#   scripts/test.sh --tsan            the drawing's tests (the tile workers, the glyph cache,
+#                                     the extents) built with clang and ThreadSanitizer in
+#                                     build-tsan/; the first report fails the run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build
 TYPE=Release
 ASAN=OFF
 CORE_ONLY=0
+TSAN=0
 # The test programs of the readers, the engine and what they stand on: the code that
 # takes files and commands from outside. The window programs stay out (slow under the
 # sanitizers, and their code reads nothing the core has not checked).
 SANITIZED_TESTS=(test_platform test_foundation test_semantics test_engine test_imaging)
+# The tests that run the drawing's threads: the tiled drawing against the plain one, the
+# glyph cache from many threads, the extents the part redraws and hit tests read.
+TSAN_TESTS='Draw*:CoordGrid*:GlyphCache*:GlyphStore*:ObjectExtents*:HitTestExtents*'
 case "${1:-}" in
     "") ;;
     # A sanitizer's report names source lines: that build keeps its debug information.
     --sanitize) BUILD=build-asan; TYPE=RelWithDebInfo; ASAN=ON ;;
     --sanitize-core) BUILD=build-fuzz; ASAN=ON; CORE_ONLY=1 ;;
-    *) echo "usage: scripts/test.sh [--sanitize | --sanitize-core]" >&2; exit 2 ;;
+    --tsan) BUILD=build-tsan; TSAN=1 ;;
+    *) echo "usage: scripts/test.sh [--sanitize | --sanitize-core | --tsan]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
 if [ "$ASAN" = ON ]; then
@@ -31,6 +39,17 @@ if [ "$ASAN" = ON ]; then
     export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0"
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+if [ "$TSAN" = 1 ]; then
+    bash scripts/tsan-configure.sh
+    cmake --build "$BUILD" --target test_engine
+    # The suppressions name only frames of the libraries under us, each with its reason.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+    export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+    # A run that hangs fails like one that reports.
+    cd "$BUILD"
+    timeout 3600 tests/test_engine --gtest_filter="$TSAN_TESTS" --gtest_brief=1
+    exit
 fi
 if [ "$CORE_ONLY" = 1 ]; then
     # Clang's undefined-behaviour checks (float to integer overflow among them) are

@@ -1,8 +1,9 @@
 // The tiled drawing against the plain one: the same plan drawn both ways must give the
 // same picture, pixel for pixel, for the fixture plans (the sign gallery, the areas, the
 // slopes, the benchmarks' small plan) at three scales and four draw modes, under every
-// display switch and destination, and after the everyday edits. Any differing pixel
-// fails and leaves both pictures (see ExpectSamePixels) for a look.
+// display switch and destination, and after the everyday edits; the tiled one over every
+// grid of TileGrids, so a fault at a tile's edge shows on any machine. Any differing
+// pixel fails and leaves both pictures (see ExpectSamePixels) for a look.
 #include "DrawTestSupport.h"
 #include "PlanFileTest.h"
 #include "PlanGenerator.h"
@@ -10,11 +11,16 @@
 #include "engine/draw/GlyphCache.h"
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/TileDrawer.h"
+#include "engine/draw/WorkerPool.h"
+#include "foundation/ErrorTrail.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QRandomGenerator>
+#include <atomic>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -69,16 +75,19 @@ protected:
         M().Draw(w, h, 8, ddScreen);
     }
 
-    // draw run once the plain way and once tiled, from the same plan; the pictures must
-    // be the same.
+    // draw run once the plain way and then tiled over each grid, from the same plan; the
+    // pictures must be the same.
     void ExpectSameBothWays(const QString& name, const std::function<void()>& draw)
     {
         SetDrawPath(TDrawPath::Plain);
         draw();
         const QImage plain = M().Bitmap.copy();
         SetDrawPath(TDrawPath::Tiled);
-        draw();
-        ExpectSamePixels(plain, M().Bitmap, name);
+        for (const int tiles : TileGrids) {
+            const TPinnedTiles pinned(tiles);
+            draw();
+            ExpectSamePixels(plain, M().Bitmap, name + QStringLiteral("-tiles%1").arg(tiles));
+        }
     }
 
     // The first object of a kind with a node in the drawing area: page, layer, index.
@@ -440,37 +449,40 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
     };
 
     QImage plain = under.copy();
-    QImage tiled = under.copy();
     {
         TMapPainter p;
         p.Begin(plain);
         paint(p);
         p.End();
     }
-    {
-        TMapPainter p;
-        p.Begin(tiled, true);
-        ASSERT_TRUE(p.Tiled());
-        paint(p);
-        p.End();
-    }
-    ExpectSamePixels(plain, tiled, QStringLiteral("primitives"));
-
     // A part alone, as a redraw of what one edit touched paints it.
     const QRect part(133, 71, 420, 377);
-    QImage partly = under.copy();
-    {
-        TMapPainter p;
-        p.Begin(partly, true, part);
-        paint(p);
-        p.End();
-    }
     QImage expected = under.copy();
     {
         QPainter copy(&expected);
         copy.drawImage(part.topLeft(), plain, part);
     }
-    ExpectSamePixels(expected, partly, QStringLiteral("primitives-part"));
+    for (const int tiles : TileGrids) {
+        SCOPED_TRACE(tiles);
+        const TPinnedTiles pinned(tiles);
+        QImage tiled = under.copy();
+        {
+            TMapPainter p;
+            p.Begin(tiled, true);
+            ASSERT_TRUE(p.Tiled());
+            paint(p);
+            p.End();
+        }
+        ExpectSamePixels(plain, tiled, QStringLiteral("primitives-tiles%1").arg(tiles));
+        QImage partly = under.copy();
+        {
+            TMapPainter p;
+            p.Begin(partly, true, part);
+            paint(p);
+            p.End();
+        }
+        ExpectSamePixels(expected, partly, QStringLiteral("primitives-part-tiles%1").arg(tiles));
+    }
 }
 
 // Each worker makes a caption's font from the list, without measuring it: from the pixel
@@ -601,21 +613,110 @@ TEST(DrawTiles, APartLeavesOutWhatLiesOutsideItWithThePlainPixels)
             paint(p, part);
             p.End();
         }
-        QImage partly = under.copy();
-        std::size_t leftOut = 0;
-        {
-            TMapPainter p;
-            p.Begin(partly, true, part);
-            paint(p, part);
-            leftOut = p.LeftOut();
-            p.End();
-        }
         QImage expected = under.copy();
         {
             QPainter copy(&expected);
             copy.drawImage(part.topLeft(), plain, part);
         }
-        ExpectSamePixels(expected, partly, name);
-        EXPECT_GT(leftOut, 50u);
+        for (const int tiles : TileGrids) {
+            SCOPED_TRACE(tiles);
+            const TPinnedTiles pinned(tiles);
+            QImage partly = under.copy();
+            std::size_t leftOut = 0;
+            {
+                TMapPainter p;
+                p.Begin(partly, true, part);
+                paint(p, part);
+                leftOut = p.LeftOut();
+                p.End();
+            }
+            ExpectSamePixels(expected, partly, name + QStringLiteral("-tiles%1").arg(tiles));
+            EXPECT_GT(leftOut, 50u);
+        }
     }
+}
+
+// A part that throws on a worker (a tile's painting short of memory, any other failure)
+// must not end the process: the run fails on the calling thread once every worker is
+// idle, each worker's closing step has run, and the pool serves the next run whole.
+TEST(DrawWorkers, APartThatThrowsFailsTheRunOnTheCallingThread)
+{
+    struct RCase {
+        const char* Name;
+        std::function<void()> Throw;
+        std::function<bool(const std::exception_ptr&)> IsIt;
+    };
+    const auto is = []<class E>(E*) {
+        return [](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const E&) {
+                return true;
+            } catch (...) {
+                return false;
+            }
+        };
+    };
+    const RCase cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, is((std::bad_alloc*)nullptr)},
+        {"library", [] { throw std::runtime_error("сбой"); }, is((std::runtime_error*)nullptr)},
+        {"program", [] { throw Exception(QStringLiteral("сбой")); }, is((Exception*)nullptr)},
+    };
+    TWorkerPool pool(3);
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::atomic<int> ran{0}, closed{0};
+        bool meanwhile = false;
+        std::exception_ptr failure;
+        try {
+            pool.Run(
+                200,
+                [&](int k) {
+                    if (k == 7)
+                        c.Throw();
+                    ++ran;
+                },
+                [&] { meanwhile = true; }, [&] { ++closed; });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(c.IsIt(failure));
+        EXPECT_TRUE(meanwhile);
+        EXPECT_EQ(closed.load(), 3);
+        EXPECT_LT(ran.load(), 200);
+        ran = 0;
+        pool.Run(200, [&](int) { ++ran; });
+        EXPECT_EQ(ran.load(), 200);
+    }
+}
+
+// A tile's worker short of memory fails the drawing as any drawing fails: a message the
+// user reads, the plan untouched; the next drawing paints the whole picture again.
+TEST_F(DrawFastPath, ATileShortOfMemoryFailsTheDrawingWithAMessage)
+{
+    const TGeoPoint centre = Open(Views[0]);
+    View(centre, 500);
+    SetDrawPath(TDrawPath::Plain);
+    M().Draw(W, H, 3, ddScreen);
+    const QImage plain = M().Bitmap.copy();
+    SetDrawPath(TDrawPath::Tiled);
+    const QByteArray before = Native();
+    {
+        struct TFailing {
+            TFailing() { TTileDrawer::Shared().FailTile(2); }
+            ~TFailing() { TTileDrawer::Shared().FailTile(-1); }
+        } failing;
+        try {
+            M().Draw(W, H, 3, ddScreen);
+            ADD_FAILURE() << "the drawing did not fail";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Недостаточно памяти для рисования плана"))) << e.what();
+        }
+    }
+    EXPECT_EQ(Native(), before);
+    EXPECT_FALSE(M().Painter->Active());
+    M().Draw(W, H, 3, ddScreen);
+    ExpectSamePixels(plain, M().Bitmap, QStringLiteral("after-failure"));
+    MainMap = nullptr;
 }

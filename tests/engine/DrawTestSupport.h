@@ -6,6 +6,7 @@
 
 #include "engine/GeoMap.h"
 #include "engine/draw/MapPainter.h"
+#include "engine/draw/TileDrawer.h"
 
 #include <QColor>
 #include <QDir>
@@ -71,6 +72,20 @@ inline void ExpectSamePixels(const QImage& plain, const QImage& tiled, const QSt
                   << ", " << first.y() << "); sizes " << a.width() << "x" << a.height() << " and " << b.width()
                   << "x" << b.height() << "; both pictures in " << dir.toStdString();
 }
+
+// The tile grids every tiled picture is compared over, whatever the machine's cores: one
+// tile, the 6 of a two-core machine, the 24 of an eight-core one, and an odd grid (7 x 5
+// on the drawing's pictures) whose edges fall on odd pixels.
+inline constexpr int TileGrids[] = {1, 6, 24, 35};
+
+// The tile drawer's grid pinned to tiles for the scope, then back to the machine's.
+class TPinnedTiles {
+public:
+    explicit TPinnedTiles(int tiles) { TTileDrawer::Shared().PinTiles(tiles); }
+    ~TPinnedTiles() { TTileDrawer::Shared().PinTiles(0); }
+    TPinnedTiles(const TPinnedTiles&) = delete;
+    TPinnedTiles& operator=(const TPinnedTiles&) = delete;
+};
 
 // The plan's colour c as a pixel of the picture, without its alpha.
 inline QRgb Rgb(std::int32_t c) { return TColorToQColor(c).rgb() & 0xFFFFFF; }

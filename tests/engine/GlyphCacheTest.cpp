@@ -4,6 +4,7 @@
 // untouched for drawText; its self-test turns it off, logged once, when it finds a
 // difference; and trimmed to its bound it still draws the same.
 #include "engine/draw/GlyphCache.h"
+#include "engine/draw/GlyphStore.h"
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/TileDrawer.h"
 
@@ -11,8 +12,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QTransform>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -171,20 +177,20 @@ TEST_F(GlyphCache, ManyThreadsCopyTheSamePixels)
     for (const RCase& c : cases)
         PaintPlain(plain, f, c, plain.rect());
     // Each thread its own font, as each tile worker has; all fill the one cache at once.
+    // Plain threads, joined: the thread sanitizer sees a join, not QThread::wait's futex.
     std::vector<QImage> pictures(6, QImage(size, QImage::Format_RGB32));
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (QImage& picture : pictures) {
         picture.fill(Qt::white);
-        threads.emplace_back(QThread::create([&picture, &cases] {
+        threads.emplace_back([&picture, &cases] {
             const RFineFont own = Fine("Arial", -10);
             for (const RCase& c : cases)
                 if (!PaintCached(picture, own, c, picture.rect()))
                     PaintPlain(picture, own, c, picture.rect());
-        }));
-        threads.back()->start();
+        });
     }
-    for (auto& t : threads)
-        t->wait();
+    for (std::thread& t : threads)
+        t.join();
     for (const QImage& picture : pictures)
         EXPECT_EQ(picture, plain);
 }
@@ -238,9 +244,9 @@ TEST_F(GlyphCache, ThreadsInBatchesMissingTheSameGlyphsDrawTheSameAndHandOverOnc
     cache.Clear();
 
     std::vector<QImage> pictures(6);
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (QImage& picture : pictures) {
-        threads.emplace_back(QThread::create([&picture, &cases, &cache, size] {
+        threads.emplace_back([&picture, &cases, &cache, size] {
             const RFineFont own = Fine("Arial", -10);
             TGlyphCache::TBatch outer(cache);
             {
@@ -251,11 +257,10 @@ TEST_F(GlyphCache, ThreadsInBatchesMissingTheSameGlyphsDrawTheSameAndHandOverOnc
             const QImage again = DrawnCached(own, cases, size);
             if (again != picture)
                 picture = QImage();
-        }));
-        threads.back()->start();
+        });
     }
-    for (auto& t : threads)
-        t->wait();
+    for (std::thread& t : threads)
+        t.join();
     for (const QImage& picture : pictures)
         EXPECT_EQ(picture, plain);
     EXPECT_EQ(cache.Glyphs(), glyphs);
@@ -452,6 +457,124 @@ TEST_F(GlyphCache, ASelfTestThatFindsADifferenceTurnsItOffLoggedOnce)
     PaintPlain(plain, f, c, plain.rect());
     EXPECT_EQ(tiled, plain);
     EXPECT_EQ(TGlyphCache::Shared().Glyphs(), 0u);
+}
+
+// Clear and Trim from one thread while others draw captions in batches and alone: the
+// records a caption reads must stay until it is done, and every caption still comes out
+// as drawText paints it. (Guards the storage moved or freed under a caption on another
+// thread: the cache's trimming relied on the tile drawer's lock alone.)
+TEST_F(GlyphCache, ClearedWhileOtherThreadsDrawEveryCaptionStaysTheSame)
+{
+    TGlyphCache& cache = TGlyphCache::Shared();
+    const RFineFont f = Fine("Arial", -10);
+    const QSize size(200, 140);
+    const std::vector<RCase> cases = RandomCases(60, 23, size);
+    const QImage plain = DrawnPlain(f, cases, size);
+    std::vector<int> differing(4, 0);
+    std::atomic<int> running{int(differing.size())};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < differing.size(); ++i)
+        threads.emplace_back([&, i] {
+            const RFineFont own = Fine("Arial", -10);
+            for (int round = 0; round < 6; ++round) {
+                std::optional<TGlyphCache::TBatch> batch;
+                if ((round + int(i)) % 2 == 0)
+                    batch.emplace(cache);
+                if (DrawnCached(own, cases, size) != plain)
+                    ++differing[i];
+            }
+            --running;
+        });
+    while (running > 0) {
+        cache.Clear();
+        cache.SetBound(1);
+        cache.Trim();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < differing.size(); ++i)
+        EXPECT_EQ(differing[i], 0) << "thread " << i;
+}
+
+// The storage alone, with no lock and no Qt rasteriser: texts and masks kept by Keep
+// read back as they were added, from fresh slabs, and what the last drawing did not use
+// goes. (Guards a record copied short, or a simple text kept without its characters.)
+TEST(GlyphStore, KeepCopiesWhatTheLastDrawingUsedAndDropsTheRest)
+{
+    using namespace glyph_cache;
+    TGlyphStore store;
+    // A simple text (a glyph a character, advances from the font) and a shaped one.
+    RShaped simple;
+    simple.Ours = true;
+    simple.Glyphs = {11, 12, 11};
+    simple.X = {0, 640, 1280};
+    simple.Runs = {{0, 0}};
+    RShaped shaped;
+    shaped.Ours = true;
+    shaped.Glyphs = {40, 41};
+    shaped.X = {0, 500};
+    shaped.Runs = {{0, 64}};
+    const QString abA = QStringLiteral("абa"), kern = QStringLiteral("AV");
+    // A mask of 10 x 3 pixels as Rasterise makes it: the head, then the rows.
+    std::vector<std::uint32_t> made(8, 0);
+    RMadeHead head{};
+    head.Glyph = 11;
+    head.Mask = {-1, -9, 10, 3};
+    std::memcpy(made.data(), &head, sizeof(head));
+    auto* bits = reinterpret_cast<std::uint8_t*>(made.data() + 2);
+    for (int k = 0; k < 6; ++k)
+        bits[k] = std::uint8_t(0xA5 ^ k);
+
+    struct RCase {
+        const char* Name;
+        bool UsedLast;   // the texts and the turn drawn by the last drawing
+    };
+    const RCase cases[] = {{"kept", true}, {"dropped", false}};
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        store.ClearAll();
+        store.Drawing = 1;
+        ASSERT_TRUE(store.AddText(TextHash(3, abA), 3, abA, simple));
+        ASSERT_TRUE(store.AddText(TextHash(3, kern), 3, kern, shaped));
+        const std::uint32_t turn = store.AddTurn(TGlyphStore::TurnKey(3, 450));
+        ASSERT_TRUE(store.AddGlyph(turn, made.data()));
+        // Filler of an older drawing, enough that keeping is worth the copying.
+        store.Drawing = 0;
+        for (int i = 0; i < 400; ++i) {
+            const QString filler = QStringLiteral("старая подпись %1").arg(i);
+            RShaped none;
+            ASSERT_TRUE(store.AddText(TextHash(5, filler), 5, filler, none));
+        }
+        const std::uint32_t last = c.UsedLast ? 1 : 2;
+        store.Keep(last, 1);
+
+        const RTextHead* kept = store.FindText(TextHash(3, abA), 3, abA);
+        const RTextHead* keptShaped = store.FindText(TextHash(3, kern), 3, kern);
+        const std::uint32_t keptTurn = store.FindTurn(TGlyphStore::TurnKey(3, 450));
+        if (!c.UsedLast) {
+            EXPECT_EQ(kept, nullptr);
+            EXPECT_EQ(keptTurn, NoRecord);
+            EXPECT_EQ(store.TextIndex.Size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(store.TextIndex.Size(), 2u);
+        ASSERT_TRUE(kept && keptShaped);
+        EXPECT_EQ(kept->Simple, 1);
+        RShaped run;
+        store.Expand(*kept, run);
+        EXPECT_EQ(run.Glyphs, simple.Glyphs);
+        EXPECT_EQ(run.X, simple.X);
+        store.Expand(*keptShaped, run);
+        EXPECT_EQ(run.Glyphs, shaped.Glyphs);
+        EXPECT_EQ(run.X, shaped.X);
+        EXPECT_EQ(run.Runs, shaped.Runs);
+        ASSERT_NE(keptTurn, NoRecord);
+        const RMask* mask = store.FindGlyph(keptTurn, 11);
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->Width, 10);
+        EXPECT_EQ(std::memcmp(mask, made.data() + 1, mask->Words() * 4), 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // millimetres (or dots) at the plan's scale and are scaled by the plan's denominator
 // over the output scale, so that they keep their size on paper at any output scale.
 #include "engine/draw/GeoMapDrawSupport.h"
+#include "engine/draw/ViewPixel.h"
 
 #include "foundation/ErrorTrail.h"
 #include "semantics/signs/Symbols.h"
@@ -69,23 +70,7 @@ void TGeoMap::DrawCashe(const TVpLayers* Pict)
         }
         p.SetPen(color, pen.PenMode, pen.PenStyle, width);
     };
-    // PixelOf with the view's terms taken once: the same operations in the same order,
-    // so the same pixels, without a call and the destination's formula per point.
-    // The destination's terms as GeoToScrF takes them.
-    const Extended scale = DrawDest == ddPrinter ? 1 : 100;
-    const Extended margin = DrawDest == ddRaster ? 0 : 10;
-    const bool mapped = DrawDest <= ddDxf;
-    const Extended viewX = ViewXMin, viewY = ViewYMin, factorX = FactorX, factorY = FactorY;
-    const Extended height = DrawH;
-    const std::int32_t scrollX = ScrollX, scrollY = ScrollY;
-    const auto pixel = [&](const TGeoPoint& g) {
-        Extended xs = 0, ys = 0;
-        if (mapped) {
-            xs = (g.Y - viewY) * factorY * scale + margin;
-            ys = height - (g.X - viewX) * factorX * scale - margin;
-        }
-        return QPointF(double(xs + scrollX), double(ys + scrollY));
-    };
+    const TViewPixel pixel(*this);   // PixelOf with the view's terms taken once
     const auto setFill = [&](const TVpFill& fill) {
         switch (fill.FillStyle) {
         case vfBackdrop: p.SetBrush(mono ? 0xFFFFFF : ground); break;

@@ -7,13 +7,14 @@
 // every glyph of every caption again at every drawing.
 // Masks are packed a bit a pixel in slabs; a caption shaped as its characters' plain
 // glyphs keeps its characters only. Its memory is bounded between drawings (Trim).
-// Who may touch it: any drawing thread. What a thread makes stays with it (a batch, see
-// TBatch) until it is added under a lock; entries never change once added, and go or move
-// only between drawings (Trim, Clear), from the thread that starts the drawing. Fonts
-// never cross threads: each caller hands in its own QFont, and a glyph is rasterised
-// with the caller's font.
+// Who may touch it: any thread. What a thread makes stays with it (a batch, see TBatch)
+// until it is added under a lock; entries never change once added, and go or move only
+// in Trim and Clear, which wait until no caption is being drawn and no batch is open
+// (the cache's own lock). Fonts never cross threads: each caller hands in its own QFont,
+// and a glyph is rasterised with the caller's font.
 #pragma once
 
+#include "engine/draw/CaptionFont.h"
 #include "semantics/signs/SymbolsFont.h"
 
 #include <QFont>
@@ -24,9 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-// What tells two logical fonts apart for their fine fonts (LogFontToFineQFont).
-QString LogFontKey(const TLogFont& lf);
 
 class TGlyphCache {
 public:
@@ -87,7 +85,9 @@ public:
 
     // After each drawing: once the cache holds more than its bound, the texts and glyphs
     // that drawing did not use go, least recently used first, until it holds three
-    // quarters of the bound; what it used stays.
+    // quarters of the bound; what it used stays. Clear: everything goes. Both wait for
+    // the captions being drawn and the batches open on other threads; on a thread with a
+    // batch open they do nothing (that batch's captions may still hold records).
     void Trim();
     void Clear();
     // What the kept glyphs and shaped texts take, in bytes (the slabs whole and the

@@ -1,12 +1,12 @@
-// The plan's painter over QPainter: raster operations, pens, fills, clipping in floating
-// point and fonts kept from one drawing to the next.
+// The plan's painter: the primitives prepared for a sink (raster operations and pens
+// set, coordinates clipped in floating point and rounded, boxes worked out) and fonts
+// kept from one drawing to the next.
 #include "engine/draw/MapPainter.h"
 
+#include "engine/draw/PaintSinks.h"
 #include "engine/draw/TileDrawer.h"
-#include "platform/Platform.h"
 
 #include <QFontMetricsF>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -15,8 +15,10 @@ namespace {
 
 // Pixels farther than this from the picture are never handed to QPainter.
 constexpr qreal FarPixel = 16777216.0;   // 2^24: exact in float, far inside int
-constexpr int MaxCachedFonts = 256;
 constexpr int EllipseSteps = 720;
+// Primitives whose recording memory stays with the painter between drawings, whatever
+// the next drawing uses of it.
+constexpr std::size_t KeptRecordOps = 65536;
 
 // Halves to even, as every pixel of the plan is taken.
 int Px(qreal v) { return static_cast<int>(std::nearbyint(v)); }
@@ -24,95 +26,15 @@ QPoint Px(const QPointF& p) { return QPoint(Px(p.x()), Px(p.y())); }
 
 }  // namespace
 
-QColor TColorToQColor(std::int32_t color)
+TMapPainter::TMapPainter()
+    : Plain(std::make_unique<TPlainSink>()), Recorder(std::make_unique<TRecordSink>()),
+      Tee(std::make_unique<TTeeSink>())
 {
-    if (color < 0) {
-        // The few system colours a plan or a setting may hold, as the classic scheme.
-        switch (color & 0xFF) {
-        case 5: return QColor(255, 255, 255);    // window
-        case 8: return QColor(0, 0, 0);          // window text
-        case 15: return QColor(240, 240, 240);   // button face
-        case 16: return QColor(160, 160, 160);   // button shadow
-        default: return QColor(192, 192, 192);
-        }
-    }
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// The composition mode of each pen mode; black and white are copies of their colour.
-QPainter::CompositionMode PenModeComposition(std::uint8_t mode)
-{
-    switch (mode) {
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    default: return QPainter::CompositionMode_SourceOver;   // black, white, copy
-    }
-}
-
-QColor EffectivePenColor(const TPenState& s)
-{
-    return s.PenMode == pmBlack ? QColor(Qt::black) : s.PenMode == pmWhite ? QColor(Qt::white)
-                                                                         : TColorToQColor(s.PenColor);
-}
-
-QColor EffectiveBrushColor(const TPenState& s)
-{
-    return s.PenMode == pmBlack ? QColor(Qt::black) : s.PenMode == pmWhite ? QColor(Qt::white)
-                                                                         : TColorToQColor(s.BrushColor);
-}
-
-void SetPenAndBrush(QPainter& p, const TPenState& s)
-{
-    const bool visible = s.PenMode != pmNop && s.PenStyle != psClear;
-    if (!visible || s.NoPen) {
-        p.setPen(Qt::NoPen);
-    } else {
-        QPen pen(EffectivePenColor(s));
-        pen.setWidth(s.PenWidth <= 1 ? 0 : s.PenWidth);   // 0: the one-pixel cosmetic pen
-        if (s.PenWidth > 1) {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        } else if (s.PenStyle >= psDash && s.PenStyle <= psDashDotDot) {
-            pen.setCapStyle(Qt::FlatCap);
-            switch (s.PenStyle) {
-            case psDash: pen.setDashPattern({18, 6}); break;
-            case psDot: pen.setDashPattern({3, 3}); break;
-            case psDashDot: pen.setDashPattern({9, 6, 3, 6}); break;
-            default: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-            }
-        }
-        p.setPen(pen);
-    }
-    if (s.BrushClear)
-        p.setBrush(Qt::NoBrush);
-    else
-        p.setBrush(QBrush(EffectiveBrushColor(s)));
-}
-
-void ApplyPenState(QPainter& p, const TPenState& s)
-{
-    p.setCompositionMode(PenModeComposition(s.PenMode));
-    SetPenAndBrush(p, s);
-}
-
-namespace {
-// Primitives whose recording memory stays with the painter between drawings, whatever
-// the next drawing uses of it.
-constexpr std::size_t KeptRecordOps = 65536;
-}  // namespace
-
-TMapPainter::TMapPainter() = default;
 TMapPainter::~TMapPainter() { End(); }
+
+bool TMapPainter::Active() const { return Plain->Active() || Record; }
 
 void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
 {
@@ -128,22 +50,20 @@ void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
         Record = Recorded.get();
         Record->Clear();
         RecordedArea = area;
-        CullRect = area.isEmpty() ? picture.rect() : area & picture.rect();
-        LeftOutCount = 0;
-        ++Recording;
+        Recorder->Begin(*Record, area.isEmpty() ? picture.rect() : area & picture.rect(), ++Recording);
+        Out = Recorder.get();
     } else {
-        Painter.begin(&picture);
-        Painter.setRenderHint(QPainter::Antialiasing, false);
-        Painter.setRenderHint(QPainter::TextAntialiasing, false);
-        Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        Plain->Begin(picture);
+        Out = Plain.get();
+        if (Observer) {
+            Tee->First = Plain.get();
+            Tee->Second = Observer;
+            Out = Tee.get();
+        }
     }
-    PenColor = 0;
-    PenMode = pmCopy;
-    PenStyle = psSolid;
-    PenWidth = 0;
-    BrushColor = 0xFFFFFF;
-    BrushClear = false;
-    AppliedMode = -1;
+    Boxes = Out->TakesBoxes();
+    LeftOutCount = 0;
+    Pen = TPenState();
     PenDirty = true;
 }
 
@@ -156,8 +76,7 @@ void TMapPainter::End(const std::function<void()>& meanwhile)
         QImage*& Target;
         ~TOff() { Target = nullptr; }
     } off{Target};
-    if (Painter.isActive())
-        Painter.end();
+    Plain->End();
     if (Record) {
         // Off the list before it is painted, so that a painting that fails leaves the
         // painter closed all the same.
@@ -186,69 +105,58 @@ void TMapPainter::End(const std::function<void()>& meanwhile)
 }
 
 // Pens and brushes change far less often than primitives are painted: an unchanged one
-// is not set on the painter again.
+// is not handed to the sink again.
 void TMapPainter::SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
 {
     width = std::max(width, 0);
-    if (color == PenColor && mode == PenMode && style == PenStyle && width == PenWidth)
+    if (color == Pen.PenColor && mode == Pen.PenMode && style == Pen.PenStyle && width == Pen.PenWidth)
         return;
-    PenColor = color;
-    PenMode = mode;
-    PenStyle = style;
-    PenWidth = width;
+    Pen.PenColor = color;
+    Pen.PenMode = mode;
+    Pen.PenStyle = style;
+    Pen.PenWidth = width;
     PenDirty = true;
 }
 
 void TMapPainter::SetBrush(std::int32_t color)
 {
-    if (color == BrushColor && !BrushClear)
+    if (color == Pen.BrushColor && !Pen.BrushClear)
         return;
-    BrushColor = color;
-    BrushClear = false;
+    Pen.BrushColor = color;
+    Pen.BrushClear = false;
     PenDirty = true;
 }
 
 void TMapPainter::SetBrushColor(std::int32_t color)
 {
-    if (color == BrushColor)
+    if (color == Pen.BrushColor)
         return;
-    BrushColor = color;
+    Pen.BrushColor = color;
     PenDirty = true;
 }
 
 void TMapPainter::SetBrushClear()
 {
-    if (BrushClear)
+    if (Pen.BrushClear)
         return;
-    BrushClear = true;
+    Pen.BrushClear = true;
     PenDirty = true;
 }
 
 TMapPainter::TState TMapPainter::State() const
 {
-    return {PenColor, BrushColor, PenMode, PenStyle, std::uint8_t(BrushClear ? 1 : 0), PenWidth};
+    return {Pen.PenColor, Pen.BrushColor, Pen.PenMode, Pen.PenStyle, std::uint8_t(Pen.BrushClear ? 1 : 0),
+            Pen.PenWidth};
 }
 
 void TMapPainter::Restore(const TState& s)
 {
     SetPen(s.PenColor, s.PenMode, s.PenStyle, s.PenWidth);
-    if (s.BrushColor != BrushColor || (s.BrushClear != 0) != BrushClear) {
-        BrushColor = s.BrushColor;
-        BrushClear = s.BrushClear != 0;
+    if (s.BrushColor != Pen.BrushColor || (s.BrushClear != 0) != Pen.BrushClear) {
+        Pen.BrushColor = s.BrushColor;
+        Pen.BrushClear = s.BrushClear != 0;
         PenDirty = true;
     }
-}
-
-TPenState TMapPainter::CurrentState() const
-{
-    TPenState s;
-    s.PenColor = PenColor;
-    s.BrushColor = BrushColor;
-    s.PenWidth = PenWidth;
-    s.PenMode = PenMode;
-    s.PenStyle = PenStyle;
-    s.BrushClear = BrushClear;
-    return s;
 }
 
 QRect TMapPainter::StrokeBox(const QPoint* points, qsizetype count) const
@@ -263,43 +171,13 @@ QRect TMapPainter::StrokeBox(const QPoint* points, qsizetype count) const
         b = std::max(b, points[i].y());
     }
     // Half the pen each way, round caps and joins, and a pixel for the rounding.
-    const int reach = PenWidth / 2 + 2;
+    const int reach = Pen.PenWidth / 2 + 2;
     return QRect(QPoint(l - reach, t - reach), QPoint(r + reach, b + reach));
-}
-
-bool TMapPainter::Dashed() const
-{
-    return PenWidth <= 1 && PenStyle >= psDash && PenStyle <= psDashDotDot;
-}
-
-void TMapPainter::ApplyMode(bool forText)
-{
-    const int mode = forText ? int(QPainter::CompositionMode_SourceOver) : int(PenModeComposition(PenMode));
-    if (mode != AppliedMode) {
-        Painter.setCompositionMode(static_cast<QPainter::CompositionMode>(mode));
-        AppliedMode = mode;
-    }
-}
-
-void TMapPainter::UpdatePen()
-{
-    if (Record) {
-        if (PenDirty || Record->States.empty()) {
-            RecordedState = Record->State(CurrentState());
-            PenDirty = false;
-        }
-        return;
-    }
-    ApplyMode(false);
-    if (!PenDirty)
-        return;
-    PenDirty = false;
-    SetPenAndBrush(Painter, CurrentState());
 }
 
 QRectF TMapPainter::ClipRect() const
 {
-    const qreal margin = PenWidth + 4;
+    const qreal margin = Pen.PenWidth + 4;
     const qreal w = Target ? Target->width() : 0;
     const qreal h = Target ? Target->height() : 0;
     return QRectF(-margin, -margin, w + 2 * margin, h + 2 * margin);
@@ -385,54 +263,39 @@ void TMapPainter::ClipRing(std::vector<QPointF>& ring)
 
 void TMapPainter::Line(const QPointF& from, const QPointF& to)
 {
-    if (!Target || !PenVisible())
+    if (!Target || !Pen.PenVisible())
         return;
     QPointF a = from, b = to;
     if (!ClipSegment(a, b))
         return;
-    if (Record) {
-        const QPoint ends[2] = {Px(a), Px(b)};
-        const QRect box = StrokeBox(ends, 2);
-        if (Culled(box))
+    const QPoint ends[2] = {Px(a), Px(b)};
+    QRect box;
+    if (Boxes) {
+        box = StrokeBox(ends, 2);
+        if (Skipped(box))
             return;
-        UpdatePen();
-        const auto first = std::uint32_t(Record->Points.size());
-        Record->Points.push_back(ends[0]);
-        Record->Points.push_back(ends[1]);
-        Record->Add(TDrawList::kLine, RecordedState, first, 2, box);
-        return;
     }
-    UpdatePen();
-    Painter.drawLine(Px(a), Px(b));
-    if (Observer)
-        Observer->Line(Painter, Px(a), Px(b));
+    SyncState();
+    Out->Line(ends[0], ends[1], box);
 }
 
 void TMapPainter::Polyline(const std::vector<QPointF>& points, bool strokePerSegment)
 {
-    if (!Target || !PenVisible() || points.empty())
+    if (!Target || !Pen.PenVisible() || points.empty())
         return;
-    if (strokePerSegment || Dashed()) {
+    if (strokePerSegment || Pen.Dashed()) {
         for (size_t i = 1; i < points.size(); ++i)
             Line(points[i - 1], points[i]);
         return;
     }
     // One stroke through the runs that lie on the picture; a run leaving it ends there.
-    UpdatePen();
     IntPoints.clear();
     const auto flush = [&] {
         if (IntPoints.size() >= 2) {
-            if (Record) {
-                const QRect box = StrokeBox(IntPoints.constData(), IntPoints.size());
-                if (!Culled(box)) {
-                    const auto first = std::uint32_t(Record->Points.size());
-                    Record->Points.insert(Record->Points.end(), IntPoints.begin(), IntPoints.end());
-                    Record->Add(TDrawList::kPolyline, RecordedState, first, std::uint32_t(IntPoints.size()), box);
-                }
-            } else {
-                Painter.drawPolyline(IntPoints);
-                if (Observer)
-                    Observer->Polyline(Painter, IntPoints);
+            QRect box;
+            if (!Boxes || !Skipped(box = StrokeBox(IntPoints.data(), qsizetype(IntPoints.size())))) {
+                SyncState();
+                Out->Polyline(IntPoints.data(), int(IntPoints.size()), box);
             }
         }
         IntPoints.clear();
@@ -444,11 +307,11 @@ void TMapPainter::Polyline(const std::vector<QPointF>& points, bool strokePerSeg
             continue;
         }
         const QPoint pa = Px(a), pb = Px(b);
-        if (IntPoints.isEmpty() || IntPoints.back() != pa) {
+        if (IntPoints.empty() || IntPoints.back() != pa) {
             flush();
-            IntPoints.append(pa);
+            IntPoints.push_back(pa);
         }
-        IntPoints.append(pb);
+        IntPoints.push_back(pb);
         if (b != points[i])
             flush();
     }
@@ -474,15 +337,12 @@ void TMapPainter::Point(const QPointF& p)
 
 void TMapPainter::DrawPolygon()
 {
-    if (!Target || PenMode == pmNop || RingPoints.empty())
+    if (!Target || Pen.PenMode == pmNop || RingPoints.empty())
         return;
     const QRectF clip = ClipRect();
-    Path.clear();
-    Path.setFillRule(Qt::OddEvenFill);
-    int rings = 0;
-    // Tiled: every ring's pixels go to the list, each ring after the one before.
-    const auto recordedFrom = Record ? std::uint32_t(Record->Points.size()) : 0;
-    const auto recordedRings = Record ? std::uint32_t(Record->Rings.size()) : 0;
+    // Every ring's pixels, each ring after the one before.
+    IntPoints.clear();
+    RingCounts.clear();
     for (size_t r = 0; r < RingStarts.size(); ++r) {
         const size_t from = RingStarts[r];
         const size_t to = r + 1 < RingStarts.size() ? RingStarts[r + 1] : RingPoints.size();
@@ -500,101 +360,38 @@ void TMapPainter::DrawPolygon()
             ClipRing(Clipped);
         if (Clipped.empty())
             continue;
-        if (Record) {
-            const auto first = std::uint32_t(Record->Points.size());
-            for (const QPointF& p : Clipped)
-                Record->Points.push_back(Px(p));
-            Record->Rings.push_back({first, std::uint32_t(Record->Points.size()) - first});
-            ++rings;
-            continue;
-        }
-        // The first ring waits in IntPoints: a polygon of one ring needs no path.
-        if (rings == 1)
-            AddRingToPath();
-        IntPoints.clear();
         for (const QPointF& p : Clipped)
-            IntPoints.append(Px(p));
-        if (++rings > 1)
-            AddRingToPath();
+            IntPoints.push_back(Px(p));
+        RingCounts.push_back(int(Clipped.size()));
     }
-    if (rings == 0)
+    if (RingCounts.empty())
         return;
-    if (Record) {
-        const QPoint* points = Record->Points.data() + recordedFrom;
-        const auto count = std::uint32_t(Record->Points.size()) - recordedFrom;
-        const QRect box = StrokeBox(points, count);
-        if (Culled(box)) {
-            // Its dashed sides too lie inside this box.
-            Record->Points.resize(recordedFrom);
-            Record->Rings.resize(recordedRings);
-            return;
-        }
-        UpdatePen();
-        std::uint32_t state = RecordedState;
-        if (Dashed()) {
-            // The fill alone, then every side as a stroke of its own, its dash restarted.
-            TPenState fillOnly = CurrentState();
-            fillOnly.NoPen = true;
-            state = Record->State(fillOnly);
-            PenDirty = true;
-        }
-        if (rings == 1) {
-            Record->Rings.pop_back();
-            Record->Add(TDrawList::kPolygon, state, recordedFrom, count, box);
-        } else {
-            Record->Add(TDrawList::kPath, state, recordedRings, std::uint32_t(rings), box);
-        }
-        if (Dashed())
-            for (size_t r = 0; r < RingStarts.size(); ++r) {
-                const size_t from = RingStarts[r];
-                const size_t to = r + 1 < RingStarts.size() ? RingStarts[r + 1] : RingPoints.size();
-                for (size_t i = from; i < to; ++i)
-                    Line(RingPoints[i], RingPoints[i + 1 < to ? i + 1 : from]);
-            }
+    QRect box;
+    // Its dashed sides too lie inside this box.
+    if (Boxes && Skipped(box = StrokeBox(IntPoints.data(), qsizetype(IntPoints.size()))))
         return;
+    SyncState();
+    const bool dashed = Pen.Dashed();
+    if (dashed) {
+        // The fill alone, then every side as a stroke of its own, its dash restarted.
+        TPenState fillOnly = Pen;
+        fillOnly.NoPen = true;
+        Out->State(fillOnly);
+        PenDirty = true;
     }
-    UpdatePen();
-    const auto fill = [&] {
-        if (rings == 1) {
-            Painter.drawPolygon(IntPoints, Qt::OddEvenFill);
-            if (Observer)
-                Observer->Polygon(Painter, IntPoints);
-        } else {
-            Painter.drawPath(Path);
-            if (Observer)
-                Observer->Path(Painter, Path);
+    Out->Polygon(IntPoints.data(), RingCounts.data(), int(RingCounts.size()), box);
+    if (dashed)
+        for (size_t r = 0; r < RingStarts.size(); ++r) {
+            const size_t from = RingStarts[r];
+            const size_t to = r + 1 < RingStarts.size() ? RingStarts[r + 1] : RingPoints.size();
+            for (size_t i = from; i < to; ++i)
+                Line(RingPoints[i], RingPoints[i + 1 < to ? i + 1 : from]);
         }
-    };
-    if (!Dashed()) {
-        fill();
-        return;
-    }
-    // The fill alone, then every side as a stroke of its own, its dash restarted.
-    const QPen pen = Painter.pen();
-    Painter.setPen(Qt::NoPen);
-    fill();
-    Painter.setPen(pen);
-    for (size_t r = 0; r < RingStarts.size(); ++r) {
-        const size_t from = RingStarts[r];
-        const size_t to = r + 1 < RingStarts.size() ? RingStarts[r + 1] : RingPoints.size();
-        for (size_t i = from; i < to; ++i)
-            Line(RingPoints[i], RingPoints[i + 1 < to ? i + 1 : from]);
-    }
-}
-
-void TMapPainter::AddRingToPath()
-{
-    if (IntPoints.isEmpty())
-        return;
-    Path.moveTo(IntPoints[0]);
-    for (qsizetype i = 1; i < IntPoints.size(); ++i)
-        Path.lineTo(IntPoints[i]);
-    Path.closeSubpath();
 }
 
 void TMapPainter::Ellipse(const QPointF& p1, const QPointF& p2)
 {
-    if (!Target || PenMode == pmNop)
+    if (!Target || Pen.PenMode == pmNop)
         return;
     const QRectF box = QRectF(p1, p2).normalized();
     if (!std::isfinite(box.left()) || !std::isfinite(box.right()) || !std::isfinite(box.top()) ||
@@ -604,47 +401,26 @@ void TMapPainter::Ellipse(const QPointF& p1, const QPointF& p2)
     if (box.left() > -far && box.right() < far && box.top() > -far && box.bottom() < far &&
         box.width() < far && box.height() < far) {
         const QPoint a = Px(box.topLeft()), b = Px(box.bottomRight());
-        if (Record) {
-            // The cells, or the ellipse's box widened by the pen, as recorded below.
-            const int reach = PenWidth / 2 + 2;
-            const bool cells = b.x() - a.x() == 1 || b.y() - a.y() == 1;
-            if (Culled(cells ? QRect(a, QSize(std::max(b.x() - a.x(), 1), std::max(b.y() - a.y(), 1)))
-                             : QRect(a, b).normalized().adjusted(-reach, -reach, reach, reach)))
-                return;
-        }
-        UpdatePen();
+        const int reach = Pen.PenWidth / 2 + 2;
         if (b.x() - a.x() == 1 || b.y() - a.y() == 1) {
             // A box one pixel across holds a dot or a bar: QPainter would leave it out,
             // and the dots of a dotted boundary would come and go with the rounding.
             const QRect cells(a, QSize(std::max(b.x() - a.x(), 1), std::max(b.y() - a.y(), 1)));
-            const bool pen = PenVisible();
-            if (Record && (pen || !BrushClear)) {
-                const QColor color = pen ? EffectivePenColor(CurrentState()) : EffectiveBrushColor(CurrentState());
-                Record->Rects.push_back(cells);
-                Record->Colors.push_back(color);
-                Record->Add(TDrawList::kCells, RecordedState, std::uint32_t(Record->Rects.size() - 1),
-                            std::uint32_t(Record->Colors.size() - 1), cells);
-            } else if (pen || !BrushClear) {
-                const QColor color = pen ? Painter.pen().color() : Painter.brush().color();
-                Painter.fillRect(cells, color);
-                if (Observer)
-                    Observer->Fill(Painter, cells, color);
-            }
+            if (Boxes && Skipped(cells))
+                return;
+            SyncState();
+            const bool pen = Pen.PenVisible();
+            if (pen || !Pen.BrushClear)
+                Out->Cells(cells, pen ? EffectivePenColor(Pen) : EffectiveBrushColor(Pen), cells);
             return;
         }
+        if (Boxes && Skipped(QRect(a, b).normalized().adjusted(-reach, -reach, reach, reach)))
+            return;
+        SyncState();
         if (b.x() == a.x() || b.y() == a.y())
             return;   // an empty box draws nothing
-        if (Record) {
-            const QRect r(a.x(), a.y(), b.x() - a.x() - 1, b.y() - a.y() - 1);
-            const int reach = PenWidth / 2 + 2;
-            Record->Rects.push_back(r);
-            Record->Add(TDrawList::kEllipse, RecordedState, std::uint32_t(Record->Rects.size() - 1), 0,
-                        r.normalized().adjusted(-reach, -reach, reach, reach));
-            return;
-        }
-        Painter.drawEllipse(QRect(a.x(), a.y(), b.x() - a.x() - 1, b.y() - a.y() - 1));
-        if (Observer)
-            Observer->Ellipse(Painter, QRect(a.x(), a.y(), b.x() - a.x() - 1, b.y() - a.y() - 1));
+        const QRect r(a.x(), a.y(), b.x() - a.x() - 1, b.y() - a.y() - 1);
+        Out->Ellipse(r, Boxes ? r.normalized().adjusted(-reach, -reach, reach, reach) : QRect());
         return;
     }
     // A circle larger than any picture: its outline as a polygon, clipped.
@@ -657,48 +433,21 @@ void TMapPainter::Ellipse(const QPointF& p1, const QPointF& p2)
     DrawPolygon();
 }
 
+void TMapPainter::PaintFill(const QRect& r, const QColor& color)
+{
+    const QRect box = r.normalized();
+    if (Boxes && Skipped(box))
+        return;
+    Out->Fill(r, color, box);
+}
+
 void TMapPainter::Pixel(const QPointF& p, std::int32_t color)
 {
     if (!Target || !std::isfinite(p.x()) || !std::isfinite(p.y()))
         return;
     if (p.x() < -1 || p.y() < -1 || p.x() > Target->width() || p.y() > Target->height())
         return;
-    if (Record) {
-        RecordFill(QRect(Px(p), QSize(1, 1)), TColorToQColor(color));
-        return;
-    }
-    ApplyMode(true);
-    Painter.fillRect(QRect(Px(p), QSize(1, 1)), TColorToQColor(color));
-    if (Observer)
-        Observer->Fill(Painter, QRect(Px(p), QSize(1, 1)), TColorToQColor(color));
-}
-
-TMapPainter::TFineFont& TMapPainter::FineFont(const TLogFont& lf)
-{
-    // Texts come in runs of one style: the last font is taken without building a key.
-    if (LastFont && lf.Height == LastLf.Height && lf.Weight == LastLf.Weight && lf.Italic == LastLf.Italic &&
-        lf.Underline == LastLf.Underline && lf.StrikeOut == LastLf.StrikeOut && lf.FaceName == LastLf.FaceName)
-        return *LastFont;
-    const QString key = lf.FaceName + QLatin1Char('|') + QString::number(lf.Height) + QLatin1Char('|') +
-                        QString::number(lf.Weight) + QLatin1Char('|') + QString::number(lf.Italic) +
-                        QString::number(lf.Underline) + QString::number(lf.StrikeOut);
-    auto found = Fonts.find(key);
-    if (found == Fonts.end()) {
-        if (Fonts.size() >= MaxCachedFonts) {
-            Fonts.clear();
-            LastFont = nullptr;
-        }
-        TFineFont fine;
-        fine.Font = LogFontToFineQFont(lf, fine.Scale);
-        fine.Font.setStyleStrategy(QFont::NoAntialias);
-        const QFontMetricsF metrics(fine.Font);
-        fine.Ascent = metrics.ascent();
-        fine.Height = metrics.height();
-        found = Fonts.insert(key, fine);
-    }
-    LastLf = lf;
-    LastFont = &found.value();
-    return *LastFont;
+    PaintFill(QRect(Px(p), QSize(1, 1)), TColorToQColor(color));
 }
 
 namespace {
@@ -761,41 +510,20 @@ void TMapPainter::Text(const QPointF& anchor, const QString& txt, const TLogFont
     const qreal reach = LogFontCellHeight(lf) * (txt.size() + 2) * 2;
     if (!ClipRect().adjusted(-reach, -reach, reach, reach).contains(anchor))
         return;
-    TFineFont& fine = FineFont(lf);
-    if (Record) {
-        const QPoint at = Px(anchor);
-        QRect box = TextBox(fine, at, txt, lf.Escapement);
+    TFineFont& fine = Fonts.Get(lf);
+    const QPoint at = Px(anchor);
+    QRect box;
+    if (Boxes) {
+        box = TextBox(fine, at, txt, lf.Escapement);
         if (box.isEmpty()) {
             const int r = int(std::min<qreal>(reach, FarPixel)) + 2;
             box = QRect(QPoint(at.x() - r, at.y() - r), QPoint(at.x() + r, at.y() + r));
         }
-        if (Culled(box))
+        if (Skipped(box))
             return;
-        // The list keeps the logical font: each worker sets the text in a font of its own.
-        // The fine font keeps its number in this recording's list (the same fields tell
-        // both apart), so no key is built when captions switch fonts.
-        if (fine.ListRecording != Recording) {
-            fine.ListFont = Record->Font(lf, fine.Font.pixelSize());
-            fine.ListRecording = Recording;
-        }
-        Record->Texts.push_back({at, txt, fine.ListFont, lf.Escapement, TColorToQColor(color),
-                                 fine.Scale, fine.Ascent});
-        Record->Add(TDrawList::kText, 0, std::uint32_t(Record->Texts.size() - 1), 0, box);
-        PenDirty = true;
-        return;
     }
-    ApplyMode(true);
-    Painter.setFont(fine.Font);
-    Painter.setPen(TColorToQColor(color));
-    QTransform t;
-    t.translate(Px(anchor.x()), Px(anchor.y()));
-    t.rotate(-lf.Escapement / 10.0);
-    t.scale(1 / fine.Scale, 1 / fine.Scale);
-    Painter.setTransform(t);
-    Painter.drawText(QPointF(0, fine.Ascent), txt);
-    if (Observer)
-        Observer->Text(Painter, QPointF(0, fine.Ascent), txt);
-    Painter.resetTransform();
+    Out->Text(RPaintText{at, txt, lf, fine, TColorToQColor(color)}, box);
+    // A text sets the painter's pen and font of its own.
     PenDirty = true;
 }
 
@@ -803,14 +531,7 @@ void TMapPainter::FillRect(const QRect& r, std::int32_t color)
 {
     if (!Target)
         return;
-    if (Record) {
-        RecordFill(r, TColorToQColor(color));
-        return;
-    }
-    ApplyMode(true);
-    Painter.fillRect(r, TColorToQColor(color));
-    if (Observer)
-        Observer->Fill(Painter, r, TColorToQColor(color));
+    PaintFill(r, TColorToQColor(color));
 }
 
 void TMapPainter::StretchImage(const QRectF& targetRect, const QImage& image)
@@ -827,40 +548,22 @@ void TMapPainter::StretchImage(const QRectF& targetRect, const QImage& image)
     const qreal ky = image.height() / target.height();
     const QRectF source((visible.left() - target.left()) * kx, (visible.top() - target.top()) * ky,
                         visible.width() * kx, visible.height() * ky);
-    if (Record) {
-        const QRect box = visible.toAlignedRect().adjusted(-1, -1, 1, 1);
-        if (Culled(box))
-            return;
-        Record->Images.push_back({visible, image, source});
-        Record->Add(TDrawList::kImage, 0, std::uint32_t(Record->Images.size() - 1), 0, box);
+    QRect box;
+    if (Boxes && Skipped(box = visible.toAlignedRect().adjusted(-1, -1, 1, 1)))
         return;
-    }
-    ApplyMode(true);
-    Painter.drawImage(visible, image, source);
-    if (Observer)
-        Observer->Image(Painter, visible, image, source);
+    Out->Image(visible, image, source, box);
 }
 
 // ---- A part of the picture redrawn alone (GeoMapDrawDirty.cpp) ----
 
 void TMapPainter::SetClip(const QRect& r)
 {
-    if (Target)
-        Painter.setClipRect(r);
+    if (Target && !Record)
+        Out->SetClip(r);
 }
 
 void TMapPainter::ClearClip()
 {
-    if (Target)
-        Painter.setClipping(false);
-}
-
-void TMapPainter::RecordFill(const QRect& r, const QColor& color)
-{
-    if (Culled(r.normalized()))
-        return;
-    Record->Rects.push_back(r);
-    Record->Colors.push_back(color);
-    Record->Add(TDrawList::kFill, 0, std::uint32_t(Record->Rects.size() - 1), std::uint32_t(Record->Colors.size() - 1),
-                r.normalized());
+    if (Target && !Record)
+        Out->ClearClip();
 }

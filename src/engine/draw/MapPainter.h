@@ -6,11 +6,14 @@
 // so a node far off the picture never overflows anything.
 #pragma once
 
+#include "engine/draw/CaptionFont.h"
+#include "engine/draw/DrawList.h"
+#include "engine/draw/PaintSink.h"
+#include "engine/draw/PenRules.h"
 #include "semantics/signs/SymbolsFont.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,65 +26,13 @@
 #include <memory>
 #include <vector>
 
-// Pen modes, as the plans store them (the GUI library's ordinals).
-enum : std::uint8_t {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
-};
-// Pen styles.
-enum : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+class TPlainSink;
+class TRecordSink;
+class TTeeSink;
 
-// A stored colour (0x00BBGGRR; negative: a system colour by its index in the low byte).
-QColor TColorToQColor(std::int32_t color);
-// The system's button face, what the screen picture is cleared with by default.
-constexpr std::int32_t clBtnFace = std::int32_t(0x8000000F);
-
-// The pen and brush a primitive is painted with, as the plan's painter holds them.
-struct TPenState {
-    std::int32_t PenColor = 0;
-    std::int32_t BrushColor = 0xFFFFFF;
-    int PenWidth = 0;
-    std::uint8_t PenMode = pmCopy;
-    std::uint8_t PenStyle = psSolid;
-    bool BrushClear = false;
-    bool NoPen = false;   // the fill of a dashed polygon, its sides stroked apart
-
-    bool operator==(const TPenState&) const = default;
-};
-
-// The raster operation of a pen mode (black, white and copy paint over).
-QPainter::CompositionMode PenModeComposition(std::uint8_t mode);
-// Sets p's pen and brush to state (black and white modes as colours, one-pixel, dashed
-// and wide pens); ApplyPenState sets the composition mode of its pen mode too.
-void SetPenAndBrush(QPainter& p, const TPenState& state);
-void ApplyPenState(QPainter& p, const TPenState& state);
-// The colours the pen and the brush of state paint (black and white modes ignore the
-// colours given).
-QColor EffectivePenColor(const TPenState& state);
-QColor EffectiveBrushColor(const TPenState& state);
-
-class TDrawList;
-// The lengths of a drawing's recorded lists (TDrawList), to make room for as many at once.
-struct RDrawListSizes {
-    std::size_t Ops = 0, States = 0, Points = 0, Rings = 0, Rects = 0, Colors = 0, Texts = 0;
-};
-
-// What the painter hands to Qt, one call at a time, with the painter set as it draws it
-// (pen, brush, composition mode, font and transform): the benchmarks collect a drawing's
-// primitives through it to draw them again with bare QPainter calls.
-class TPaintObserver {
-public:
-    virtual ~TPaintObserver() = default;
-    virtual void Line(const QPainter& p, const QPoint& a, const QPoint& b) = 0;
-    virtual void Polyline(const QPainter& p, const QPolygon& points) = 0;
-    virtual void Polygon(const QPainter& p, const QPolygon& points) = 0;
-    virtual void Path(const QPainter& p, const QPainterPath& path) = 0;
-    virtual void Ellipse(const QPainter& p, const QRect& box) = 0;
-    virtual void Fill(const QPainter& p, const QRect& r, const QColor& color) = 0;
-    virtual void Text(const QPainter& p, const QPointF& at, const QString& text) = 0;
-    virtual void Image(const QPainter& p, const QRectF& target, const QImage& image, const QRectF& source) = 0;
-};
-
+// Prepares every primitive (clipped, rounded, its pen state and box) and hands it to a
+// sink (PaintSink.h): the plain one paints it at once, the recording one keeps it for
+// the tile drawer.
 class TMapPainter {
 public:
     TMapPainter();
@@ -98,7 +49,7 @@ public:
     // End, with meanwhile run on the calling thread while the tiles are painted (after
     // the painting when they are not); it must neither touch the picture nor paint.
     void End(const std::function<void()>& meanwhile);
-    bool Active() const { return Painter.isActive() || Record; }
+    bool Active() const;
     bool Tiled() const { return Record != nullptr; }
     QImage* Picture() const { return Target; }
 
@@ -149,64 +100,52 @@ public:
     // Primitives of the last recording left out, lying wholly outside its area.
     std::size_t LeftOut() const { return LeftOutCount; }
 
-    // Told of every call to Qt while set (the plain painting only); not owned.
-    TPaintObserver* Observer = nullptr;
+    // A sink of the caller's told of every primitive the plain painting paints, after
+    // the picture has it (the benchmarks collect a drawing's primitives through it); a
+    // drawing observed paints plainly. Not owned.
+    TPaintSink* Observer = nullptr;
 
 private:
-    struct TFineFont {
-        QFont Font;
-        qreal Scale = 1;    // fine pixels per dot
-        qreal Ascent = 0;   // fine pixels
-        qreal Height = 0;   // of the cell, fine pixels
-        // The advance of each character below AdvanceChars, fine pixels; negative: not
-        // measured yet.
-        std::vector<float> Advances;
-        std::uint32_t ListFont = 0;         // its number in the list of recording ListRecording
-        std::uint64_t ListRecording = 0;
-    };
-    TFineFont& FineFont(const TLogFont& lf);
     // The box every pixel of txt set in fine at anchor, turned by escapement, may paint;
     // empty when its characters' widths do not bound the text's (see the definition).
     QRect TextBox(TFineFont& fine, const QPoint& anchor, const QString& txt, std::int32_t escapement);
-    // Whether a primitive painting inside box is left out of the recording: it lies
-    // wholly outside the recorded area (or the picture).
-    bool Culled(const QRect& box)
+    // Whether the sink leaves out a primitive painting only inside box (counted).
+    bool Skipped(const QRect& box)
     {
-        const bool out = !box.intersects(CullRect);
-        LeftOutCount += out ? 1 : 0;
-        return out;
+        if (!Out->Skip(box))
+            return false;
+        ++LeftOutCount;
+        return true;
     }
-    void ApplyMode(bool forText);
-    bool PenVisible() const { return PenMode != pmNop && PenStyle != psClear; }
-    bool Dashed() const;
+    // The sink's pen state brought up to the painter's.
+    void SyncState()
+    {
+        if (PenDirty) {
+            Out->State(Pen);
+            PenDirty = false;
+        }
+    }
     QRectF ClipRect() const;
     bool ClipSegment(QPointF& a, QPointF& b) const;
     void ClipRing(std::vector<QPointF>& ring);
-    void UpdatePen();
-    void AddRingToPath();
-    TPenState CurrentState() const;
-    // The box every pixel of a stroke through points may paint, for the tile drawer.
+    // The box every pixel of a stroke through points may paint.
     QRect StrokeBox(const QPoint* points, qsizetype count) const;
-    void RecordFill(const QRect& r, const QColor& color);
+    void PaintFill(const QRect& r, const QColor& color);
 
-    QPainter Painter;
     QImage* Target = nullptr;   // link, not owned
-    std::int32_t PenColor = 0;
-    std::uint8_t PenMode = pmCopy;
-    std::uint8_t PenStyle = psSolid;
-    int PenWidth = 0;
-    std::int32_t BrushColor = 0xFFFFFF;
-    bool BrushClear = false;
-    int AppliedMode = -1;     // the composition mode set on the painter, -1 none
-    bool PenDirty = true;
-    // While tiled: what is painted goes here, with the state recorded last.
+    TPenState Pen;              // NoPen never set
+    bool PenDirty = true;       // Pen not handed to the sink yet
+    TPaintSink* Out = nullptr;  // the sink of this painting, one of those below or the tee
+    bool Boxes = false;         // whether Out takes boxes
+    std::unique_ptr<TPlainSink> Plain;
+    std::unique_ptr<TRecordSink> Recorder;
+    std::unique_ptr<TTeeSink> Tee;
+    // While tiled: what is painted goes here.
     TDrawList* Record = nullptr;   // into Recorded
     std::unique_ptr<TDrawList> Recorded;
     RDrawListSizes LastRecorded;   // of the last list given back
     QRect RecordedArea;   // empty: the whole picture
-    QRect CullRect;       // the recorded area on the picture, or the whole picture
     std::size_t LeftOutCount = 0;
-    std::uint32_t RecordedState = 0;
     std::uint64_t Recording = 0;   // counts the recordings begun, from 1
 
     // Reused from one primitive to the next.
@@ -214,12 +153,10 @@ private:
     std::vector<int> RingStarts;
     std::vector<QPointF> Clipped;
     std::vector<QPointF> Scratch;
-    QPolygon IntPoints;
-    QPainterPath Path;
+    std::vector<QPoint> IntPoints;   // a run of a polyline; a polygon's rings one after another
+    std::vector<int> RingCounts;
 
-    QHash<QString, TFineFont> Fonts;
-    TFineFont* LastFont = nullptr;   // into Fonts
-    TLogFont LastLf;
+    TFineFonts Fonts;
     std::int32_t TurnedBy = 0;   // the escapement TurnCos and TurnSin are of
     qreal TurnCos = 1, TurnSin = 0;
 };

@@ -2,20 +2,22 @@
 // tile of the picture at a time, with the very QPainter calls the plain drawing makes.
 #include "engine/draw/TileDrawer.h"
 
+#include "engine/draw/CaptionFont.h"
 #include "engine/draw/GlyphCache.h"
+#include "engine/draw/WorkerPool.h"
+#include "foundation/ErrorTrail.h"
 
-#include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
 #include <QThread>
-#include <QTransform>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace {
@@ -62,93 +64,12 @@ bool CrossingChangesPixels(const TDrawList& list, const TDrawList::ROp& op)
 
 }  // namespace
 
-// ---- the list ------------------------------------------------------------------------
-
-void TDrawList::Clear()
-{
-    Ops.clear();
-    Boxes.clear();
-    States.clear();
-    Points.clear();
-    Rings.clear();
-    Rects.clear();
-    Colors.clear();
-    Texts.clear();
-    Images.clear();
-    Fonts.clear();
-    FinePixels.clear();
-    FontIndex.clear();
-}
-
-RDrawListSizes TDrawList::Sizes() const
-{
-    return {Ops.size(), States.size(), Points.size(), Rings.size(), Rects.size(), Colors.size(), Texts.size()};
-}
-
-void TDrawList::Reserve(const RDrawListSizes& sizes)
-{
-    Ops.reserve(sizes.Ops);
-    Boxes.reserve(sizes.Ops);
-    States.reserve(sizes.States);
-    Points.reserve(sizes.Points);
-    Rings.reserve(sizes.Rings);
-    Rects.reserve(sizes.Rects);
-    Colors.reserve(sizes.Colors);
-    Texts.reserve(sizes.Texts);
-}
-
-std::uint32_t TDrawList::State(const TPenState& state)
-{
-    if (States.empty() || !(States.back() == state))
-        States.push_back(state);
-    return std::uint32_t(States.size() - 1);
-}
-
-void TDrawList::Add(TKind kind, std::uint32_t state, std::uint32_t first, std::uint32_t count, const QRect& box)
-{
-    Ops.push_back({kind, state, first, count});
-    Boxes.push_back(box);
-}
-
-std::uint32_t TDrawList::Font(const TLogFont& lf, int finePixels)
-{
-    const QString key = LogFontKey(lf);
-    const auto found = FontIndex.constFind(key);
-    if (found != FontIndex.constEnd())
-        return found.value();
-    Fonts.push_back(lf);
-    FinePixels.push_back(std::max(finePixels, 0));
-    const auto index = std::uint32_t(Fonts.size() - 1);
-    FontIndex.insert(key, index);
-    return index;
-}
-
-QFont TDrawList::FineFont(std::uint32_t index) const
-{
-    QFont font;
-    if (FinePixels[index] > 0) {
-        font = LogFontToFineQFontAt(Fonts[index], FinePixels[index]);
-    } else {
-        qreal scale = 1;
-        font = LogFontToFineQFont(Fonts[index], scale);
-    }
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
 // ---- the switch ----------------------------------------------------------------------
 
 void SetDrawPath(TDrawPath path) { CurrentPath.store(path); }
 TDrawPath DrawPath() { return CurrentPath.load(); }
 
 // ---- one tile ------------------------------------------------------------------------
-
-void TTileDrawer::DrawTile(const TDrawList& list, QImage& picture, const QRect& tile)
-{
-    if (picture.format() == QImage::Format_RGB32)
-        PaintTile(list, TPixels{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()}, tile, 0,
-                  list.Ops.size(), TGlyphCache::Shared().Enabled());
-}
 
 // Paints ops of a list into one tile of the picture, in the order it is handed them.
 class TTileDrawer::TTilePainter {
@@ -179,11 +100,7 @@ private:
         q.setCompositionMode(QPainter::CompositionMode_SourceOver);
         q.setFont(Fonts.Font(t.Font));
         q.setPen(t.Color);
-        QTransform m;
-        m.translate(t.Anchor.x(), t.Anchor.y());
-        m.rotate(-t.Escapement / 10.0);
-        m.scale(1 / t.Scale, 1 / t.Scale);
-        q.setTransform(m);
+        q.setTransform(CaptionTransform(t.Anchor.x(), t.Anchor.y(), t.Escapement, t.Scale));
         q.drawText(QPointF(0, t.Ascent), t.Text);
         q.resetTransform();
     }
@@ -340,101 +257,7 @@ void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const
 
 // ---- the workers ---------------------------------------------------------------------
 
-// Fixed threads that run one job at a time: each takes tiles by number until none is left.
-class TTileDrawer::TPool {
-public:
-    explicit TPool(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Threads.push_back(std::unique_ptr<QThread>(QThread::create([this] { Work(); })));
-            Threads.back()->start();
-        }
-    }
-    ~TPool()
-    {
-        {
-            std::lock_guard lock(Mutex);
-            Stopping = true;
-        }
-        Wake.notify_all();
-        for (auto& t : Threads)
-            t->wait();
-    }
-
-    int Count() const { return int(Threads.size()); }
-
-    // Runs job(k) for every k in 0..tiles-1 across the workers, and meanwhile (when set)
-    // on the calling thread; returns when all are done, meanwhile's exception after that.
-    // done, when set, runs on every worker once it finds no job left.
-    void Run(int tiles, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr,
-             const std::function<void()>& done = nullptr)
-    {
-        std::unique_lock lock(Mutex);
-        Job = &job;
-        Finish = done ? &done : nullptr;
-        Tiles = tiles;
-        Next.store(0);
-        Busy = int(Threads.size());
-        ++Generation;
-        Wake.notify_all();
-        std::exception_ptr failed;
-        if (meanwhile) {
-            lock.unlock();
-            try {
-                meanwhile();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            lock.lock();
-        }
-        Done.wait(lock, [this] { return Busy == 0; });
-        Job = nullptr;
-        Finish = nullptr;
-        if (failed)
-            std::rethrow_exception(failed);
-    }
-
-private:
-    void Work()
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job = nullptr;
-            const std::function<void()>* finish = nullptr;
-            int tiles = 0;
-            {
-                std::unique_lock lock(Mutex);
-                Wake.wait(lock, [&] { return Stopping || Generation != seen; });
-                if (Stopping)
-                    return;
-                seen = Generation;
-                job = Job;
-                finish = Finish;
-                tiles = Tiles;
-            }
-            for (int k = Next.fetch_add(1); k < tiles; k = Next.fetch_add(1))
-                (*job)(k);
-            if (finish)
-                (*finish)();
-            std::lock_guard lock(Mutex);
-            if (--Busy == 0)
-                Done.notify_all();
-        }
-    }
-
-    std::vector<std::unique_ptr<QThread>> Threads;
-    std::mutex Mutex;
-    std::condition_variable Wake, Done;
-    const std::function<void(int)>* Job = nullptr;   // link, not owned; set during Run
-    const std::function<void()>* Finish = nullptr;   // link, not owned; set during Run, or none
-    int Tiles = 0;
-    int Busy = 0;
-    std::uint64_t Generation = 0;
-    bool Stopping = false;
-    std::atomic<int> Next{0};
-};
-
-TTileDrawer::TTileDrawer() : Pool(std::make_unique<TPool>(std::max(1, QThread::idealThreadCount()))) {}
+TTileDrawer::TTileDrawer() : Pool(std::make_unique<TWorkerPool>(std::max(1, QThread::idealThreadCount()))) {}
 
 TTileDrawer::~TTileDrawer() = default;
 
@@ -446,17 +269,37 @@ TTileDrawer& TTileDrawer::Shared()
 
 int TTileDrawer::Workers() const { return Pool->Count(); }
 
+void TTileDrawer::PinTiles(int tiles)
+{
+    std::lock_guard drawing(Drawing);
+    PinnedTiles = std::max(tiles, 0);
+}
+
+void TTileDrawer::FailTile(int tile)
+{
+    std::lock_guard drawing(Drawing);
+    FailingTile = tile;
+}
+
 void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
-    if (!Paint(list, picture, area, meanwhile) && meanwhile)
-        meanwhile();
+    // A worker's failure reaches this thread as it happened on the worker; it is said to
+    // the user as any drawing's failure.
+    try {
+        if (!Paint(list, picture, area, meanwhile) && meanwhile)
+            meanwhile();
+    } catch (const std::bad_alloc&) {
+        throw Exception(QStringLiteral("Недостаточно памяти для рисования плана %1 x %2")
+                            .arg(picture.width())
+                            .arg(picture.height()));
+    }
 }
 
 bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
     if (picture.isNull() || list.Empty())
         return false;
-    // One drawing at a time: the workers and the glyph cache's trimming are shared.
+    // One drawing at a time: the workers and their buckets are shared.
     std::lock_guard drawing(Drawing);
     const QRect whole = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
     if (whole.isEmpty())
@@ -464,7 +307,7 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
     // Detached here, never by a worker: the workers see the pixels alone.
     const TPixels pixels{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
     // About TilesPerWorker tiles a worker, as near square as the area allows.
-    const int wanted = std::max(1, Pool->Count() * TilesPerWorker);
+    const int wanted = PinnedTiles > 0 ? PinnedTiles : std::max(1, Pool->Count() * TilesPerWorker);
     const double aspect = double(whole.width()) / whole.height();
     const int columns = std::clamp(int(std::lround(std::sqrt(wanted * aspect))), 1, whole.width());
     const int rows = std::clamp((wanted + columns - 1) / columns, 1, whole.height());
@@ -549,7 +392,10 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
         std::optional<TGlyphCache::TBatch> Batch;
     };
     thread_local TWorker worker;
+    const int failing = FailingTile;
     const std::function<void(int)> job = [&](int k) {
+        if (k == failing)
+            throw std::bad_alloc();
         const QRect tile = tileRect(k);
         if (tile.isEmpty())
             return;

@@ -1,7 +1,6 @@
-// The tiled drawing of the plan picture. What it keeps: TDrawList, every primitive one
-// drawing hands to Qt, in picture pixels and in drawing order, with the painter state
-// each needs; and TTileDrawer, a fixed set of worker threads that paint such a list
-// into the picture, tile by tile, each tile by one worker clipped to it.
+// The tiled drawing of the plan picture: TTileDrawer, a fixed set of worker threads that
+// paint a drawing's list (DrawList.h) into the picture, tile by tile, each tile by one
+// worker clipped to it.
 // Who may touch it: the plan's painter (TMapPainter) fills a list in the drawing's one
 // serial pass and hands it over at its End; the workers only read the list and write the
 // pixels of their own tile. Nothing the drawing's walk shares (the plan's cursor lists,
@@ -13,91 +12,17 @@
 // which moves their pixels, where a rectangle clip on the whole picture leaves them.
 #pragma once
 
-#include "engine/draw/MapPainter.h"
+#include "engine/draw/DrawList.h"
 
-#include <QColor>
-#include <QHash>
 #include <QImage>
-#include <QPoint>
 #include <QRect>
-#include <QRectF>
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-// What one drawing paints, in the order it paints it.
-class TDrawList {
-public:
-    enum TKind : std::uint8_t {
-        kLine,       // two points
-        kPolyline,   // Count points
-        kPolygon,    // Count points, odd-even
-        kPath,       // Count rings from First in Rings, odd-even
-        kEllipse,    // Rects[First]
-        kCells,      // Rects[First] filled with Colors[Count] in the pen's raster operation
-        kFill,       // Rects[First] filled with Colors[Count], copied
-        kText,       // Texts[First]
-        kImage       // Images[First]
-    };
-    struct ROp {
-        TKind Kind;
-        std::uint32_t State;   // into States
-        std::uint32_t First;
-        std::uint32_t Count;
-    };
-    struct RText {
-        QPoint Anchor;
-        QString Text;
-        std::uint32_t Font;   // into Fonts
-        std::int32_t Escapement;
-        QColor Color;
-        qreal Scale;          // as the plan's painter set the font: fine pixels per dot
-        qreal Ascent;
-    };
-    struct RImage {
-        QRectF Target;
-        QImage Picture;
-        QRectF Source;
-    };
-    struct RRing {
-        std::uint32_t First, Count;   // into Points
-    };
-
-    void Clear();
-    bool Empty() const { return Ops.empty(); }
-    RDrawListSizes Sizes() const;
-    void Reserve(const RDrawListSizes& sizes);
-    std::size_t Size() const { return Ops.size(); }
-
-    // The state index of state, a new one only when it differs from the last.
-    std::uint32_t State(const TPenState& state);
-    void Add(TKind kind, std::uint32_t state, std::uint32_t first, std::uint32_t count, const QRect& box);
-    // The number of lf in Fonts. finePixels: the pixel size of its fine font
-    // (LogFontToFineQFont), when the caller has it; 0 when not.
-    std::uint32_t Font(const TLogFont& lf, int finePixels = 0);
-    // The fine font of Fonts[index] without anti-aliasing, as LogFontToFineQFont builds it,
-    // made on the calling thread: from its recorded pixel size when there is one, without
-    // asking Qt for the font's metrics (each worker would load the font's engine for them).
-    QFont FineFont(std::uint32_t index) const;
-
-    std::vector<ROp> Ops;
-    std::vector<QRect> Boxes;   // per op: every pixel it may paint lies inside
-    std::vector<TPenState> States;
-    std::vector<QPoint> Points;
-    std::vector<RRing> Rings;
-    std::vector<QRect> Rects;
-    std::vector<QColor> Colors;
-    std::vector<RText> Texts;
-    std::vector<RImage> Images;
-    std::vector<TLogFont> Fonts;
-    std::vector<int> FinePixels;   // per font: its fine font's pixel size, or 0
-
-private:
-    QHash<QString, std::uint32_t> FontIndex;
-};
+class TWorkerPool;
 
 // The switch between the two drawings of the plan: the plain one paints each primitive
 // as the walk reaches it, on the calling thread (the reference the tests compare with);
@@ -120,13 +45,22 @@ public:
     // must be Format_RGB32 and stay alive, unshared, until then. meanwhile, when set,
     // runs on the calling thread while the workers paint (after the painting when they
     // do not); it must not touch the picture or the list. Its exception is thrown when
-    // the painting is done.
+    // the painting is done. A worker that fails (memory for its tile) fails the drawing:
+    // Exception with the user's message, once every worker is idle; the pixels of the
+    // area are then undefined, nothing else is touched.
     void Draw(const TDrawList& list, QImage& picture, const QRect& area = QRect(),
               const std::function<void()>& meanwhile = nullptr);
-    // One tile painted on the calling thread: the same pixels any worker paints.
-    static void DrawTile(const TDrawList& list, QImage& picture, const QRect& tile);
-
     int Workers() const;
+
+    // ---- For tests ----
+    // The grid a drawing is cut into: about tiles tiles, as near square as the area
+    // allows, instead of the number the machine's cores call for; 0 goes back to that.
+    // Set between drawings.
+    void PinTiles(int tiles);
+    // The tile numbered tile of each drawing throws std::bad_alloc on its worker, as a
+    // tile's painter short of memory would; -1 none.
+    void FailTile(int tile);
+    // ---- end for tests ----
 
 private:
     struct TPixels {
@@ -143,9 +77,10 @@ private:
     static void PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
                           std::size_t to, bool cachedGlyphs);
     TTileDrawer();
-    class TPool;
-    std::unique_ptr<TPool> Pool;
+    std::unique_ptr<TWorkerPool> Pool;
     std::mutex Drawing;
+    int PinnedTiles = 0;   // under Drawing
+    int FailingTile = -1;  // under Drawing
     // The ops meeting each tile, in drawing order: Buckets[chunk * tiles + tile] holds
     // those of the chunk-th part of the list. Kept with their room between drawings.
     std::vector<std::vector<std::uint32_t>> Buckets;

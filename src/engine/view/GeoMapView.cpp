@@ -4,6 +4,7 @@
 #include "engine/GeoMap.h"
 
 #include "engine/EngineServices.h"
+#include "engine/draw/ViewPixel.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/Platform.h"
 
@@ -98,13 +99,27 @@ Extended TGeoMap::ScreenFactorAtOne() const
     return ScreenDpi / 2.54L;
 }
 
+RViewTerms ViewTermsOf(const TGeoMap& map)
+{
+    RViewTerms t;
+    t.Mapped = DestFormula(map.DrawDest, t.Scale, t.Margin);
+    t.ViewX = map.ViewXMin;
+    t.ViewY = map.ViewYMin;
+    t.FactorX = map.FactorX;
+    t.FactorY = map.FactorY;
+    return t;
+}
+
+TViewPixel::TViewPixel(const TGeoMap& map)
+    : Terms(ViewTermsOf(map)), Height(map.DrawH), ScrollX(map.ScrollX), ScrollY(map.ScrollY)
+{
+}
+
 void TGeoMap::GeoToScrF(int H, Extended xg, Extended yg, Extended& xs, Extended& ys) const
 {
-    Extended scale = 0, margin = 0;
-    if (!DestFormula(DrawDest, scale, margin))
-        return;
-    xs = (yg - ViewYMin) * FactorY * scale + margin;
-    ys = H - (xg - ViewXMin) * FactorX * scale - margin;
+    const RViewTerms terms = ViewTermsOf(*this);
+    if (terms.Mapped)
+        ViewToPixel(terms, H, xg, yg, xs, ys);
 }
 
 void TGeoMap::GeoToScr(int H, Extended xg, Extended yg, int& xs, int& ys) const
