@@ -111,7 +111,6 @@ void TFormMap::FormCreate()
     MainMapOwned = std::make_unique<TGeoMap>();
     MainMap = MainMapOwned.get();
     MainMap->Services = this;
-    MainMap->SnapshotsInBackground = true;   // an edit does not wait for its snapshot
     MainMap->NomenclatureFileName.clear();
     SplashStep();
 

@@ -368,13 +368,9 @@ TEST(DamagedPlans, AWriteProtectedRunFolderIsReportedAndSaveStillWorks)
         TWriteProtectedFolder locked(undo);
         if (!locked.Holds())
             GTEST_SKIP() << "this system lets every write through";
-        // The snapshot is written beside the window: the command returns, and the
-        // failure is said once the write is over.
-        EXPECT_NO_THROW(MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный"))));
-        MainMap->WaitSnapshots();
+        EXPECT_THROW(MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный"))),
+                     Exception);
     }
-    ASSERT_EQ(run.Messages.size(), 1u);
-    EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("Снимок плана не записан: "))) << run.Messages[0].toStdString();
     EXPECT_GE(MainMap->IndexOfPage(QStringLiteral("добавленный")), 0);
     TSaveAnswer dialog;
     PressSave(form);

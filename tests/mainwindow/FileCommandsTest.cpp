@@ -108,7 +108,6 @@ TEST(FileCommands, SaveAsOfAnUnnamedPlanTakesItsSnapshotsAlong)
     NewPage(QStringLiteral("1"));
     NewPage(QStringLiteral("2"));
     const QString unnamed = form.UndoFolder();
-    MainMap->WaitSnapshots();   // written beside the window
     ASSERT_TRUE(QFileInfo::exists(unnamed + QStringLiteral("/2.500")));
 
     dialog.Answer = QStringLiteral("план.500");
@@ -161,7 +160,6 @@ TEST(FileCommands, SaveAsUnderAnotherScaleSetsItAndLeavesThePlanModified)
     EXPECT_EQ(form.Unsaved.Count(), 1);
     EXPECT_EQ(CommandLog->last(), QStringLiteral("mcSetMapScale=<2000>"));
     // The scale's snapshot lies with the document, after the saved one.
-    MainMap->WaitSnapshots();
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/2.2000")));
 }
 

@@ -106,7 +106,6 @@ TEST(UndoFromStart, TheFirstCommandOfANewPlanAndOfTheStartIsUndoneToAnEmptyPlan)
     form.findChild<QAction*>(QStringLiteral("NCreatePlan"))->trigger();
     ASSERT_TRUE(script.Done());
     const QByteArray made = Native(*MainMap);
-    MainMap->WaitSnapshots();   // written beside the window
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/0.1000")));
     NewPage(QStringLiteral("1"));
     NewPage(QStringLiteral("2"));

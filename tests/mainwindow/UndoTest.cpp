@@ -116,7 +116,7 @@ TEST(Undo, UndoAfterAnEditGivesBackThePlanAndThePictureBeforeIt)
     TMainWindowRun run;
     run.Start();
     TFormMap& form = run.Form();
-    ASSERT_TRUE(MainMap->SnapshotsInBackground);
+    MainMap->SnapshotsInBackground = true;
     const QString plan = run.Folder() + QStringLiteral("signs.500");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
     form.LoadFile(plan);
