@@ -308,6 +308,7 @@ int main(int argc, char** argv)
         bench::RegisterFloorBenchmarks();
         bench::RegisterOpenSaveBenchmarks();
         bench::RegisterCommandBenchmarks();
+        bench::RegisterUndoBenchmarks();
         bench::RegisterPartBenchmarks();
         bench::RegisterDrawBenchmarks();
         bench::RegisterRenderBenchmarks();

@@ -69,6 +69,17 @@ inline constexpr const char* TransformOff = "Command/TransformSheet/undo:0";
 inline constexpr const char* TransformOn = "Command/TransformSheet/undo:1";
 inline constexpr const char* TurnOff = "Command/TurnSheet/undo:0";   // the transform with a turn
 
+// Undo of one new point on the plan seen at 1:2000 with its signs, as the main window
+// runs it: the snapshots waited for, the one before the edit reopened, the plan drawn in
+// mode 2; and the reopen alone.
+inline constexpr const char* UndoCommand = "Undo/Command";
+inline constexpr const char* UndoReopen = "Undo/Reopen";
+// A command as the main window runs it with undo on: its snapshot formatted on the
+// calling thread, written by the snapshot queue; the window's hold alone.
+inline constexpr const char* NewPointBackground = "Command/NewPoint/undo:1/background";
+inline constexpr const char* LineBackground = "Command/SetLine1000/undo:1/background";
+void RegisterUndoBenchmarks();
+
 // One click of the selection mode: FindObjects over every visible sheet.
 inline constexpr const char* FindObjects = "Query/FindObjects";
 

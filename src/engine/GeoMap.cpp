@@ -5,6 +5,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/MapPainter.h"
+#include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/FileLookup.h"

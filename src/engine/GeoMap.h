@@ -32,6 +32,7 @@ class TGeoMap;
 class TSymbols;
 class TMapPainter;
 class TDxfWriter;
+class TSnapshotQueue;
 
 struct TMapProp {
     std::int32_t Scale = 0;   // denominator: 500 means 1:500
@@ -160,6 +161,18 @@ public:
     // Writes the undo snapshots; without one, a command under undo fails after its
     // handler and no step is counted.
     TSnapshotWriter SnapshotWriter;
+    // The main window's plan: a command formats its snapshot into memory and a thread of
+    // its own writes it, so that the window answers before the file is on disk. Off, the
+    // command writes it and raises what fails.
+    bool SnapshotsInBackground = false;
+    // Returns once every snapshot queued is on disk and every plan an open replaced is
+    // freed. A snapshot that failed is then said to the user, and the undo step goes
+    // back to the last one written; the plan keeps every change. Undo, redo, the file
+    // commands and the recovery wait here; the plan's end waits too.
+    void WaitSnapshots();
+    // Frees sheets taken out of a plan (replaced by an open) on the snapshot thread,
+    // after the snapshots queued before.
+    void DisposeSheets(std::vector<std::unique_ptr<RGPage>> sheets);
 
     // The window this plan links to, or the default (questions through the shared
     // dialogs, nothing shown).
@@ -902,8 +915,15 @@ public:
 private:
     void InstallCommandHandlers();
     void WriteUndoSnapshot();
-    // The snapshot file of step (the document's undo folder made when missing).
+    // The snapshot file of step (the document's undo folder made when missing); queued
+    // under SnapshotsInBackground.
     void WriteSnapshotFile(std::int32_t step);
+    // A queued snapshot that failed: the step back and the message; false when none did.
+    bool ReportSnapshotFailure();
+    TSnapshotQueue& SnapshotQueue();
+    // Last, so that it goes first: the plan's end waits for the snapshots queued.
+    std::unique_ptr<TSnapshotQueue> Snapshots;
+    qsizetype LastSnapshotBytes = 0;   // the size to reserve for the next one
 };
 
 // The main plan of the run: set by the main window while it lives, null otherwise.

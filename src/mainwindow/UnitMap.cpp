@@ -203,8 +203,10 @@ void TFormMap::BuildStatusBar()
     // The widths were set for a narrower font: the scale and the counts are cut unless
     // their panels fit the longest text they show. The drawing times take what room the
     // window leaves, down to their old width, so that a narrow window overlaps nothing.
+    // Each time has four digits (up to 9999 s, past which it turns to an exponent):
+    // a drawing of 10 s or more is shown whole too.
     const QString longest[6] = {QStringLiteral("масштаб 1:2147483647"), {}, {},
-                                {}, QStringLiteral("вывод изображения: [0.00+0.00+0.00+0.00+0.00]=0.00сек."),
+                                {}, QStringLiteral("вывод изображения: [99.99+99.99+99.99+99.99+99.99]=99.99сек."),
                                 QStringLiteral("9999999/9999999")};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(bar);

@@ -641,6 +641,10 @@ public:
     // Writes status panel 0 to 5; the mouse handling writes 1 to 3 and 5 through here.
     void ShowPanelText(int panel, const QString& text);
     void SetProgressPosition(TEngineProgressBar bar, int position) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void ShowProgressShare(TEngineProgressBar bar, int percent);
+    static qint64 ProgressClock();
     QSize SurfaceSize() const override;
     void PaintOnSurface(const QImage& picture, QPoint at) override;
     void PauseOverlays() override;
@@ -789,6 +793,16 @@ public:
     TDisplaySurface* DisplaySurf = nullptr;
     QLabel* BackGround = nullptr;
     std::array<QLabel*, 6> StatusPanels{};
+    // A long reading or drawing says its share done in the timings panel: the engine's
+    // wait cursors nested, since when the outer one is up (ms of ProgressClock), the share
+    // shown (-1 none) and the panel's text before it, given back at the end.
+    struct RProgressText {
+        int Depth = 0;
+        qint64 Since = 0;
+        int Shown = -1;
+        QString Before;
+        QString Text;
+    } ProgressText;
     QProgressBar* ProgressBar1 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
     QMenu* NFile = nullptr;

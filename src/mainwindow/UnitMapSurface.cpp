@@ -6,6 +6,7 @@
 
 #include "engine/GeoMap.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -136,6 +137,60 @@ void TFormMap::SetProgressPosition(TEngineProgressBar bar, int position)
     p->setValue(position);
     if (position >= p->maximum() || position <= 0)
         p->hide();
+    else
+        ShowProgressShare(bar, int(std::int64_t(position) * 100 / std::max(p->maximum(), 1)));
+}
+
+qint64 TFormMap::ProgressClock()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed() + 1;   // never 0, which stands for idle
+}
+
+// The engine holds the window while it reads or draws: its wait cursor frames the
+// work, and a work that has run past a moment says its share in the timings panel.
+void TFormMap::BeginWaitCursor()
+{
+    if (ProgressText.Depth++ == 0) {
+        ProgressText.Since = ProgressClock();
+        ProgressText.Shown = -1;
+    }
+    TEngineServices::BeginWaitCursor();
+}
+
+void TFormMap::EndWaitCursor()
+{
+    TEngineServices::EndWaitCursor();
+    if (ProgressText.Depth > 0 && --ProgressText.Depth == 0) {
+        // A drawing puts its times there as it ends; anything else finds its text back.
+        QLabel* label = StatusPanels[4];
+        if (ProgressText.Shown >= 0 && label && label->text() == ProgressText.Text)
+            ShowPanelText(4, ProgressText.Before);
+        ProgressText.Since = 0;
+        ProgressText.Shown = -1;
+    }
+}
+
+void TFormMap::ShowProgressShare(TEngineProgressBar bar, int percent)
+{
+    constexpr qint64 ShownAfterMs = 700;
+    QLabel* label = StatusPanels[4];
+    if (!label || ProgressText.Since == 0 || percent == ProgressText.Shown ||
+        ProgressClock() - ProgressText.Since < ShownAfterMs)
+        return;
+    if (ProgressText.Shown < 0)
+        ProgressText.Before = label->text();
+    ProgressText.Shown = percent;
+    ProgressText.Text = (bar == TEngineProgressBar::Reading ? QStringLiteral("чтение плана: ")
+                                                            : QStringLiteral("вывод изображения: ")) +
+                        QString::number(percent) + QStringLiteral(" %");
+    label->setText(ProgressText.Text);
+    // No event is handled until the work ends: painted now, or never seen.
+    label->repaint();
 }
 
 QSize TFormMap::SurfaceSize() const { return DisplaySurf ? DisplaySurf->size() : QSize(); }

@@ -10,14 +10,20 @@
 #include "foundation/ServDialogs.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
+#include "platform/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 #include "support/LargePicture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QThread>
+
+#include <cerrno>
 
 #include <deque>
 #include <map>
@@ -193,6 +199,7 @@ protected:
     bool Redo() { return Reopen(++UndoStep); }
     bool Reopen(int step)
     {
+        Map->WaitSnapshots();
         const QString file = Snapshot(step, Map->MapProp.Scale);
         if (!QFileInfo::exists(file))
             return false;
@@ -836,6 +843,90 @@ TEST_F(SessionFailures, AChangeWhoseSnapshotFailsStaysInTheJournal)
     EXPECT_EQ(Map->Modified, 1);
     EXPECT_EQ(UndoStep, 1);
     EXPECT_EQ(Window.UndoEnabled, 1);
+}
+
+// Written in the background, the snapshots are made while the plan is as the command
+// left it: each holds the plan of its own step even when the next commands come at once.
+TEST_F(Session, SnapshotsWrittenInTheBackgroundHoldThePlanOfTheirStep)
+{
+    Map->SnapshotsInBackground = true;
+    const QStringList lines = SessionLines();
+    Type(lines);
+    ASSERT_EQ(UndoStep, lines.size());
+    Map->WaitSnapshots();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'\n').toStdString();
+    for (const auto& [step, native] : Steps) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(FileBytes(Snapshot(step)), native + "\r\n");
+    }
+    const int last = UndoStep;
+    for (int step = last - 1; step >= last - 3; --step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(Text(Native(*Map)), Text(Steps[step]));
+    }
+}
+
+// A snapshot that cannot be written beside the window (a full disk) is said after the
+// edit, once, through the window's event loop; the edit stays in the plan and the
+// journal, the undo step goes back to the last snapshot on disk, and the next command
+// writes that step again.
+TEST_F(SessionFailures, ASnapshotFailingInTheBackgroundIsSaidAfterTheEditWhichStays)
+{
+    Map->SnapshotsInBackground = true;
+    Type(QStringLiteral("mcNewPage=<Лист 1>"));
+    Map->WaitSnapshots();
+    ASSERT_EQ(UndoStep, 1);
+    // The disk fills up for the writes to files: the snapshot's bytes are still made in
+    // memory on this thread, the write beside it fails.
+    struct TFullDisk {
+        TFullDisk()
+        {
+            FileWriteFault() = [window = QThread::currentThread()](qint64, qint64&) {
+                return QThread::currentThread() == window ? 0 : ENOSPC;
+            };
+        }
+        ~TFullDisk() { FileWriteFault() = nullptr; }
+    };
+    std::optional<TFullDisk> full(std::in_place);
+    const QStringList lines = {QStringLiteral("mcNewPage=<Лист 2>"), QStringLiteral("mcNewPage=<Лист 3>")};
+    for (const QString& line : lines)
+        EXPECT_TRUE(RaisedBy([&] { Map->StrToComm(line); }).isEmpty()) << line.toStdString();
+    EXPECT_EQ(Map->GetPagesCount(), 3);
+    EXPECT_EQ(CommandLog->mid(CommandLog->size() - 2), lines);
+    EXPECT_EQ(Map->Modified, 1);
+
+    // Nobody waits: the window's event loop brings the message.
+    const auto said = [this] {
+        std::vector<QString> texts;
+        for (const auto& a : Window.Asked)
+            if (a.Kind == QStringLiteral("ShowMsg") && a.Caption == QStringLiteral("Снимок плана не записан"))
+                texts.push_back(a.Text);
+        return texts;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (said().empty() && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_TRUE(said()[0].contains(Snapshot(2))) << said()[0].toStdString();
+    Map->WaitSnapshots();
+    EXPECT_EQ(said().size(), 1u) << "said once";
+    EXPECT_EQ(UndoStep, 1);
+    EXPECT_EQ(Window.UndoEnabled, 1);
+    EXPECT_FALSE(QFileInfo::exists(Snapshot(2)));
+    EXPECT_FALSE(QFileInfo::exists(Snapshot(3))) << "a step after the missing one is not written";
+    EXPECT_EQ(Map->GetPagesCount(), 3);
+
+    full.reset();
+    Type(QStringLiteral("mcNewPage=<Лист 4>"));
+    EXPECT_EQ(UndoStep, 2);
+    Map->WaitSnapshots();
+    EXPECT_EQ(FileBytes(Snapshot(2)), Native(*Map) + "\r\n");
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(Map->GetPagesCount(), 1);
 }
 
 // An open the user gives up at the duplicate-name question leaves the plan in place:

@@ -7,7 +7,9 @@
 #include "support/ModalScript.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,6 +106,53 @@ TEST(Undo, ThreeCommandsThreeUndosThenRedoPastTheEndAndACommandAfterAnUndo)
     form.RedoButton->click();
     EXPECT_EQ(MainMap->GetPagesCount(), 3);
     EXPECT_TRUE(HasPage(QStringLiteral("Г")));
+}
+
+// The snapshot of an edit is written beside the window: the undo after it must find
+// it whole and give back the plan, and the picture, exactly as they were before the
+// edit; and the window must not wait for the write.
+TEST(Undo, UndoAfterAnEditGivesBackThePlanAndThePictureBeforeIt)
+{
+    TMainWindowRun run;
+    run.Start();
+    TFormMap& form = run.Form();
+    MainMap->SnapshotsInBackground = true;
+    const QString plan = run.Folder() + QStringLiteral("signs.500");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
+    form.LoadFile(plan);
+    ASSERT_GT(MainMap->GetPagesCount(), 0);
+    MainMap->ShowSymbols = 1;
+    const QSize size = form.DisplaySurf->size();
+    MainMap->DisplayScale = 500;
+    MainMap->CentreTarget = GeoPoint(1030, 2020);
+    MainMap->Draw(size.width(), size.height(), 8, ddScreen);
+    const auto native = [] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        MainMap->WriteDataToDevice(buffer);
+        return buffer.data();
+    };
+    const QByteArray planBefore = native();
+    const QImage pictureBefore = form.DisplaySurf->Canvas.copy();
+
+    // Two edits, the second right after the first: each snapshot holds its own plan.
+    MainMap->DoCommand(mcDelPoint, TCommandParams().Int(0).Int(0).Int(0));
+    const QByteArray planAfterFirst = native();
+    MainMap->DoCommand(mcDelPoint, TCommandParams().Int(0).Int(0).Int(0));
+    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    ASSERT_EQ(UndoStep, 2);
+    ASSERT_NE(form.DisplaySurf->Canvas, pictureBefore) << "the edits must show";
+
+    form.UndoButton->click();
+    EXPECT_EQ(UndoStep, 1);
+    EXPECT_EQ(native(), planAfterFirst);
+    form.UndoButton->click();
+    EXPECT_EQ(UndoStep, 0);
+    EXPECT_EQ(native(), planBefore);
+    EXPECT_TRUE(form.DisplaySurf->Canvas == pictureBefore) << "the picture after undo differs";
+    const QString dir = qEnvironmentVariable("VELMORA_PNG_DIR");
+    if (!dir.isEmpty())
+        form.grab().toImage().save(QDir(dir).filePath(QStringLiteral("window-undo.png")));
 }
 
 TEST(Undo, StepsBackAcrossAScaleChange)

@@ -3,11 +3,13 @@
 #include "engine/GeoMap.h"
 
 #include "engine/EngineServices.h"
+#include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/FileLookup.h"
 #include "platform/TextFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -65,6 +67,11 @@ void TGeoMap::DoCommand(TMapCommand Comm, const QString& parameters)
                       "procedure TGeoMap.DoCommand(const Comm:TMapCommand; const param:string);");
     TEngineServices& ui = Ui();
     const TWaitScope wait(ui);
+    // A save, an open (undo and redo reopen a snapshot) and a new plan start from the
+    // snapshots on disk: the save must not race the last one for the disk, and the
+    // undo folder's files are what undo, redo and Save As move or read.
+    if (IsDocumentCommand(Comm))
+        WaitSnapshots();
 
     // The information text may hold line breaks: they travel as the command form of a
     // line break, converted here once, so that the journal line is the command.
@@ -129,9 +136,13 @@ void TGeoMap::SetDataFileState(std::uint8_t state)
 
 // The snapshot goes to the document's folder in the run folder, named by the step it
 // makes and with the plan's scale as extension, so that reopening it as a native file
-// restores the scale too. The step counts only once the file is whole on disk.
+// restores the scale too. The step counts once the file is whole on disk, or, written in
+// the background, once its bytes are made: a write that fails then gives the step back.
 void TGeoMap::WriteUndoSnapshot()
 {
+    // One that failed since the last command is said first, and its step given back, so
+    // that this snapshot takes the step that is missing.
+    ReportSnapshotFailure();
     const std::int32_t step = UndoStep + 1;
     WriteSnapshotFile(step);
     UndoStep = step;
@@ -156,12 +167,26 @@ void TGeoMap::WriteSnapshotFile(std::int32_t step)
                                      : QFileInfo(DataFileName).fileName();
     const QString folder =
         ResolvePath(SessionFolder + QLatin1Char('/') + DocStartTime + QLatin1Char(' ') + documentName);
-    // An import makes no snapshot folder; without this every later command would fail.
-    if (!QDir().mkpath(folder))
-        throw Exception(QStringLiteral("Не удается создать папку снимков плана \"%1\"").arg(folder));
     const QString path = folder + QLatin1Char('/') + QString::number(step) + QLatin1Char('.') +
                          QString::number(MapProp.Scale);
 
+    if (SnapshotsInBackground) {
+        // The plan may change as soon as the command returns: its text is made now, on
+        // this thread (the writer formats on several), and only the bytes go on.
+        QByteArray bytes;
+        bytes.reserve(LastSnapshotBytes + LastSnapshotBytes / 16);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        SnapshotWriter(*this, buffer);
+        buffer.close();
+        LastSnapshotBytes = bytes.size();
+        SnapshotQueue().Write(path, std::move(bytes), step);
+        return;
+    }
+
+    // An import makes no snapshot folder; without this every later command would fail.
+    if (!QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Не удается создать папку снимков плана \"%1\"").arg(folder));
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -173,4 +198,49 @@ void TGeoMap::WriteSnapshotFile(std::int32_t step)
         throw Exception(QStringLiteral("Не удается записать снимок плана \"%1\": %2")
                             .arg(path, FileErrorReason(errno, file.errorString())));
     SyncFolderOf(path);
+}
+
+TSnapshotQueue& TGeoMap::SnapshotQueue()
+{
+    if (!Snapshots)
+        Snapshots = std::make_unique<TSnapshotQueue>([this] { ReportSnapshotFailure(); });
+    return *Snapshots;
+}
+
+void TGeoMap::WaitSnapshots()
+{
+    if (!Snapshots)
+        return;
+    Snapshots->Wait();
+    ReportSnapshotFailure();
+}
+
+bool TGeoMap::ReportSnapshotFailure()
+{
+    if (!Snapshots)
+        return false;
+    const std::optional<TSnapshotQueue::RFailure> failure = Snapshots->TakeFailure();
+    if (!failure)
+        return false;
+    // The steps from the one that failed on are not on disk (those queued after it were
+    // dropped): the next command writes the first of them again.
+    if (failure->Step > 0 && UndoStep >= failure->Step) {
+        UndoStep = failure->Step - 1;
+        Ui().SetUndoEnabled(UndoStep > 0);
+        Ui().SetRedoEnabled(false);
+    }
+    Ui().ShowMsg(QStringLiteral("Снимок плана не записан"),
+                 failure->Message + QChar(13) +
+                     QStringLiteral("Изменения остались в плане, но отмена вернет его только "
+                                    "к последнему записанному снимку."));
+    return true;
+}
+
+void TGeoMap::DisposeSheets(std::vector<std::unique_ptr<RGPage>> sheets)
+{
+    if (sheets.empty())
+        return;
+    // A std::function is copied: the sheets ride in a shared holder, freed on the queue.
+    auto held = std::make_shared<std::vector<std::unique_ptr<RGPage>>>(std::move(sheets));
+    SnapshotQueue().Run([held] { held->clear(); });
 }

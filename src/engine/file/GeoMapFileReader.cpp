@@ -1127,7 +1127,9 @@ void MoveAll(L& from, L& to)
 void TPlanFileReader::Commit()
 {
     if (ReplacePlan) {
-        Map.Pages.DeleteAll();
+        // Freeing a large plan takes about a third of reading it: the window need not
+        // wait for it.
+        Map.DisposeSheets(TakeAll(Map.Pages));
         Map.MapProp.Info = Info;
     }
     // A merge keeps the plan's own information text: the merged file's sheets join the

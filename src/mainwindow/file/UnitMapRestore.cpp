@@ -15,6 +15,8 @@ void TFormMap::N49Click()
     QString fileName;
     if (RestoreDlg(fileName) != mrOk || fileName.isEmpty())
         return;
+    // The step goes back to 0: no snapshot of the steps left may land after it.
+    MainMap->WaitSnapshots();
     UndoStep = 0;
     ResetOpenFilter();
     try {

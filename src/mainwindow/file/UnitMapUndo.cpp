@@ -1,5 +1,6 @@
 // Undo and redo step through the whole-plan snapshots the engine writes after every
-// journalled command, reopening the one of the new step; the command window.
+// journalled command (in the background: both wait for them first), reopening the one
+// of the new step; the command window.
 #include "mainwindow/UnitMap.h"
 
 #include "dialogs/file/UnitCommandDialog.h"
@@ -77,6 +78,9 @@ void TFormMap::sbUndoClick()
 {
     if (!MainMap)
         return;
+    // The snapshots of the last edits may still be on their way to the disk; one that
+    // failed gives its step back here, before the step is counted down.
+    MainMap->WaitSnapshots();
     // Snapshot 0 holds the plan as opened or new: nothing lies before it.
     if (UndoStep <= 0) {
         UndoButton->setEnabled(false);
@@ -98,6 +102,7 @@ void TFormMap::sbRedoClick()
 {
     if (!MainMap)
         return;
+    MainMap->WaitSnapshots();
     if (!UndoButton->isEnabled())
         UndoButton->setEnabled(true);
     ++UndoStep;
