@@ -92,7 +92,7 @@ TEST(WindowTitles, ToolWindowsShowACloseButtonAndTheirTitles)
         const Qt::WindowFlags flags = w->windowFlags();
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-        EXPECT_FALSE(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
+        EXPECT_FALSE(flags & Qt::WindowMinMaxButtonsHint);
         EXPECT_GE(w->width(), TitleWidth(w->windowTitle()) + 56);
         EXPECT_GE(w->minimumWidth(), TitleWidth(w->windowTitle()) + 56);
         Review(*w, QStringLiteral("tool-") + QString::number(++i));

@@ -23,7 +23,12 @@ int TitleFitWidth(const QWidget& window, bool closeOnly)
     font.setBold(true);
     if (QFontInfo(font).pixelSize() < LeastTitlePixels)
         font.setPixelSize(LeastTitlePixels);
-    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) +
+    // The window managers' usual title face, wider than most: the wider of the two holds.
+    QFont usual(QStringLiteral("DejaVu Sans"));
+    usual.setPixelSize(LeastTitlePixels);
+    usual.setBold(true);
+    const QString& title = window.windowTitle();
+    return std::max(QFontMetrics(font).horizontalAdvance(title), QFontMetrics(usual).horizontalAdvance(title)) +
            (closeOnly ? CloseOnlyRoom : FullBarRoom);
 }
 

@@ -1,6 +1,7 @@
 // How wide a window must be for a window manager to show its title whole: the title set
-// in the window's font made bold (a window manager's title font is bolder, and rarely
-// smaller than 13 pixels), with room for the icon and the title bar's buttons.
+// in the window's font made bold and in the usual title face (a window manager's title
+// font is bolder, and rarely smaller than 13 pixels), with room for the icon and the
+// title bar's buttons.
 #pragma once
 
 class QWidget;
