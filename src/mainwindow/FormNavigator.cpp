@@ -4,6 +4,7 @@
 #include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
 #include "foundation/ui/DialogBase.h"
+#include "foundation/ui/WindowTitle.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/UnitMap.h"
 
@@ -52,8 +53,7 @@ void DrawScreen(int mode)
 
 TFormNavigator::TFormNavigator(TFormMap& form)
     : QWidget(&form, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint),
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Form(form)
 {
     setObjectName(QStringLiteral("FormNavigator"));
@@ -152,6 +152,7 @@ TFormNavigator::TFormNavigator(TFormMap& form)
     connect(MapScale, &QComboBox::activated, this, [this] { MapScaleChange(); });
 
     setFixedSize(RightColumn + RightWidth + Margin, CardTop + CardSize + Margin);
+    WidenToTitle(*this, true);
 }
 
 TFormNavigator::~TFormNavigator()

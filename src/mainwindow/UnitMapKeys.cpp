@@ -155,6 +155,14 @@ bool TFormMap::HandleHotKey(QKeyEvent& e)
         }
     }
 
+    if (MouseMode == mmPrintArea && key == Qt::Key_Escape) {
+        // The print given up: the page frame off the picture, the mode before it back.
+        PrintBand.Hide(DisplaySurf->Canvas);
+        DisplaySurf->update();
+        RestoreMouseMode();
+        acted = true;
+    }
+
     if (MouseMode == mmSelectObject) {
         if (key == Qt::Key_Backspace || (key == Qt::Key_Delete && shift == 1)) {
             DeleteSelectedObject();

@@ -160,7 +160,7 @@ void TFormMap::NShowNodesClick()
 
 void TFormMap::NReRenderClick() { RedrawSurface(2); }
 
-void TFormMap::NShowAllClick() { RedrawSurface(1); }
+void TFormMap::NShowAllClick() { ShowWholePlan(); }
 
 // ---- Colours -------------------------------------------------------------------------------
 

@@ -541,7 +541,25 @@ TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndTheMenuEntryOncePerWindow
     const QString text = QString::fromUtf8(FileBytes(entry));
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=") + ProgramFolder + QStringLiteral("velmora.png\n")))
         << text.toStdString();
-    EXPECT_TRUE(Said.isEmpty()) << Said.join(u'\n').toStdString();
+    // Each button says what it made, once per press that made something.
+    const QString caption = QStringLiteral("Настройки Velmora 6|");
+    EXPECT_EQ(Said, (QStringList{caption + QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: ") + entry,
+                                 caption + QStringLiteral("Ярлык «Велмора 6» создан на рабочем столе: ") +
+                                     Dir.path() + QStringLiteral("/Desktop/Велмора 6.desktop"),
+                                 caption + QStringLiteral("Ассоциации файлов установлены: планы *.100, *.200, "
+                                                          "*.500, *.1000, *.2000, *.5000, *.10000 и *.25000 "
+                                                          "открываются программой Велмора 6.")}));
+
+    // A desktop folder that is a file: the shortcut cannot be made, and the message says so.
+    Said.clear();
+    QDir(Dir.path() + QStringLiteral("/Desktop")).removeRecursively();
+    WriteBytes(Dir.path() + QStringLiteral("/Desktop"), "not a folder");
+    Run([&](TFormSetup& w) {
+        QTest::mouseClick(w.btDesktop, Qt::LeftButton);
+        Esc(&w);
+    });
+    ASSERT_EQ(Said.size(), 1);
+    EXPECT_TRUE(Said[0].startsWith(caption + QStringLiteral("Ярлык на рабочем столе не создан: "))) << Said[0].toStdString();
     DesktopToolRunner() = nullptr;
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", data);

@@ -5,6 +5,7 @@
 #include "DrawTestSupport.h"
 #include "PlanFileTest.h"
 
+#include "engine/export/ExportScope.h"
 #include "engine/export/PagePrinter.h"
 #include "foundation/ProgramDialogs.h"
 #include "imaging/PictureReaders.h"
@@ -264,6 +265,78 @@ TEST_F(RasterExport, RefusalsAndFailuresLeaveTheDocumentAsItWas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+// A plan of texts alone, each standing at an edge of the square 0..100 m and reaching
+// out of it: upright to the south and the east, turned to the north and the west.
+class RasterExportTexts : public RasterExport {
+protected:
+    void SetUp() override
+    {
+        RasterExport::SetUp();
+        for (const char* line : {"mcNewMap=<500><>", "mcNewPage=<1>", "mcNewLayer=<0><Надписи>",
+                                 "mcNewText=<0><0><СЕВЕРНЫЙ КРАЙ><100><40><1800><1><><0>",
+                                 "mcNewText=<0><0><ЮЖНЫЙ КРАЙ><0><40><0><1><><0>",
+                                 "mcNewText=<0><0><ЗАПАДНЫЙ КРАЙ><60><0><2700><1><><0>",
+                                 "mcNewText=<0><0><ВОСТОЧНЫЙ КРАЙ><50><100><0><1><><0>"})
+            M().StrToComm(QString::fromUtf8(line));
+        M().Draw(SurfaceW, SurfaceH, 0, ddScreen);
+    }
+
+    // The rectangle of the dark pixels (the texts are black on white) and their count.
+    struct RDark {
+        QRect Box;
+        int Count = 0;
+    };
+    static RDark Dark(const QImage& picture)
+    {
+        RDark d;
+        const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 96) {
+                    d.Box |= QRect(x, y, 1, 1);
+                    ++d.Count;
+                }
+        return d;
+    }
+};
+
+// Guards the whole-plan export that cut the letters of texts at the plan's edges: its
+// area held the texts as the screen measured them, not as the export draws them.
+TEST_F(RasterExportTexts, WholePlanHoldsEveryTextInEachFormatAndResolution)
+{
+    const struct {
+        const char* Name;
+        QImage (*Read)(const QString&);
+    } formats[] = {{"план.bmp", ReadBmpPicture}, {"план.jpg", ReadJpegPicture}, {"план.tif", LoadPictureFile}};
+    for (const Extended dpi : {300.0L, 150.0L})
+        for (const auto& f : formats) {
+            SCOPED_TRACE(testing::Message() << f.Name << " at " << double(dpi));
+            TScopedProgramDialogHooks hooks(Answer(500, dpi, 6));
+            const QString whole = Out(QString::fromUtf8(f.Name));
+            SaveWholePlanToRaster(M(), whole, true, 0, 0, 100, 100);
+            // The same plan drawn with room to spare: all of every text.
+            const QString larger = Out(QStringLiteral("шире.") + QFileInfo(whole).suffix());
+            M().SaveToRaster(larger, true, -30, -30, 130, 130);
+            ASSERT_EQ(MessageCount(), 0);
+            const QImage picture = f.Read(whole);
+            ASSERT_FALSE(picture.isNull());
+            const RDark inWhole = Dark(picture);
+            const RDark inLarger = Dark(f.Read(larger));
+            ASSERT_GT(inLarger.Count, 0);
+            EXPECT_FALSE(inLarger.Box.left() == 0 || inLarger.Box.top() == 0) << "the reference cuts too";
+            // No dark pixel on the picture's border rows and columns.
+            EXPECT_GT(inWhole.Box.left(), 0);
+            EXPECT_GT(inWhole.Box.top(), 0);
+            EXPECT_LT(inWhole.Box.right(), picture.width() - 1);
+            EXPECT_LT(inWhole.Box.bottom(), picture.height() - 1);
+            // Every letter there: the texts' span and their ink as in the larger drawing,
+            // but for a pixel of rounding where the texts fall between pixels.
+            EXPECT_NEAR(inWhole.Box.width(), inLarger.Box.width(), 2);
+            EXPECT_NEAR(inWhole.Box.height(), inLarger.Box.height(), 2);
+            EXPECT_NEAR(inWhole.Count, inLarger.Count, inLarger.Count / 50);
+        }
 }
 
 class PrintPlan : public RasterExport {

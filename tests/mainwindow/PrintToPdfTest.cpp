@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -217,4 +218,33 @@ TEST(PrintToPdf, ThePrintDialogAsShown)
     QTest::qWait(50);
     SaveGrab(dialog, QStringLiteral("print-dialog"));
     dialog.reject();
+}
+
+// Guards the print's place asked for by nothing the user could see: after "Ok" the status
+// line says what to do, and Esc gives the print up with nothing printed.
+TEST(PrintToPdf, AfterOkTheStatusLineAsksForTheCornerAndEscGivesUp)
+{
+    TMainWindowRun run;
+    run.Start();
+    TFormMap& form = run.Form();
+    const QString pdf = run.Folder() + QStringLiteral("не печатать.pdf");
+    NoWhereToPrint(ProgramPrinter());
+    MapHooks().PrintDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    };
+    TScaleWindow scaleWindow(500);
+    const TMouseMode before = form.MouseMode;
+    form.findChild<QAction*>(QStringLiteral("NPrintPlan"))->trigger();
+    ASSERT_EQ(form.MouseMode, mmPrintArea);
+    EXPECT_TRUE(form.statusBar()->currentMessage().startsWith(QStringLiteral("щелкните на плане угол листа")))
+        << form.statusBar()->currentMessage().toStdString();
+
+    TSurfaceDriver(form).Move(100, 100);
+    QTest::keyClick(form.DisplaySurf, Qt::Key_Escape);
+    EXPECT_EQ(form.MouseMode, before);
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    MapHooks().PrintDialog = nullptr;
 }

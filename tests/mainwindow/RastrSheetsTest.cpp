@@ -167,8 +167,12 @@ TEST_F(RastrSheets, RasterSheetLandsOnItsSheetAndBadNamesChangeNothing)
     ASSERT_EQ(Run.Messages.size(), 4u);
     EXPECT_TEXT_EQ(Run.Messages[0],
                    QStringLiteral("Открыть растровый планшет: Имя файла должно начинаться с номенклатуры планшета"));
-    EXPECT_TEXT_EQ(Run.Messages[1], QStringLiteral("Открыть растровый планшет: Не удалось определить "
-                                                   "координаты по заданной номенклатуре"));
+    EXPECT_TEXT_EQ(Run.Messages[1],
+                   QStringLiteral("Открыть растровый планшет: Не удалось определить координаты по заданной "
+                                  "номенклатуре 3-Б-12: лист 3 не найден в таблице номенклатур «Планшеты 2 "
+                                  "км.wri».\n\nОжидается имя вида 000L00: три цифры листа из таблицы "
+                                  "номенклатур, буква четверти А, Б, В или Г и номер планшета от 01 до 16, "
+                                  "например 033А01."));
     EXPECT_TRUE(Run.Messages[2].contains(QStringLiteral("105А03.bmp")));
     EXPECT_TRUE(Run.Messages[3].startsWith(QStringLiteral("Открыть растровый планшет: ")));
     // The open dialog lists the registered pictures.
@@ -352,6 +356,33 @@ TEST_F(RastrSheets, SavedSheetImageCoversTheSheetOfItsName)
     ASSERT_EQ(Run.Messages.size(), 1u);
     EXPECT_TEXT_EQ(Run.Messages[0],
                    QStringLiteral("Сохранить растровый планшет: Имя файла должно начинаться с номенклатуры планшета"));
+}
+
+// Guards the offered name "033А01" that no shipped table could place: the save ended in
+// a message and no sheet the mask can type was ever written.
+TEST_F(RastrSheets, OfferedSheetNameIsPlacedByTheShippedTables)
+{
+    std::vector<std::array<double, 4>> areas;
+    ProgramDialogHooks().SaveRastr = [&](int&, Extended& dpi, TPixelDepth&, Extended x1, Extended y1, Extended x2,
+                                         Extended y2) {
+        areas.push_back({double(x1), double(y1), double(x2), double(y2)});
+        dpi = 25.4L;   // 250 m at 1:500: 500 pixels
+        return mrOk;
+    };
+    QString offered;
+    ProgramDialogHooks().InpMaskStr = [&](QString& value, const QString&, const QString&) {
+        offered = value;
+        return mrOk;
+    };
+    Run.SaveAsName = Run.Folder() + QStringLiteral("033А01.bmp");
+    Form().SaveRPlanClick();
+    EXPECT_TEXT_EQ(offered, QStringLiteral("033А01"));
+    EXPECT_TRUE(Run.Messages.empty()) << Run.Messages.front().toStdString();
+    Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(MainMap->NomenclatureToCoord(RastrSheetNomenclature(offered), x1, y1, x2, y2));
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0], (std::array<double, 4>{double(x1), double(y1), double(x2), double(y2)}));
+    EXPECT_TRUE(QFile::exists(Run.SaveAsName));
 }
 
 TEST_F(RastrSheets, MenuItemsInTheirGroupsForReview)

@@ -111,8 +111,9 @@ TEST_F(ViewMenu, EachSwitchFollowsItsItemAndRedraws)
     }
     Item(form.NView, "NReRender")->trigger();
     EXPECT_EQ(MainMap->DrawMode, 2);
+    // The fit of the palette's button: a whole drawing of the plan.
     Item(form.NView, "NShowAll")->trigger();
-    EXPECT_EQ(MainMap->DrawMode, 1);
+    EXPECT_EQ(MainMap->DrawMode, 0);
 }
 
 TEST_F(ViewMenu, WithoutBordersTheNomenclatureItemRestsWithItsMark)

@@ -243,6 +243,14 @@ TFormPrintScale::TFormPrintScale(int scale, TPixelDepth depth, Extended kx, Exte
     MX->SetFloatValue(kx);
     MY->SetFloatValue(ky);
 
+    // The place of the page is asked for on the plan, by no window: said before "Ok".
+    auto* prompt = new QLabel(QStringLiteral("После «Ok» щелкните на плане угол листа (левый верхний): "
+                                             "рамка листа следует за курсором. Esc — отмена."),
+                              this);
+    prompt->setObjectName(QStringLiteral("PromptLabel"));
+    prompt->setWordWrap(true);
+    Place(prompt, QRect(8, 154, 320, 40));
+
     Button1 = AddButton(QStringLiteral("Ok"), QRect(337, 168, 75, 24), mrNone);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);

@@ -533,12 +533,17 @@ void TFormSetup::RulerDpiClick()
     neDpi->SetFloatValue(pixels / (millimetres / 25.4L));
 }
 
+// Each of the desktop buttons says what it made, or what it could not make: the files it
+// writes are nowhere in sight of the window.
 void TFormSetup::AssociationsClick()
 {
     try {
         RegisterPlanExtensions();
+        ShowMsgDialog(Caption, QStringLiteral("Ассоциации файлов установлены: планы *.100, *.200, *.500, "
+                                              "*.1000, *.2000, *.5000, *.10000 и *.25000 открываются "
+                                              "программой Велмора 6."));
     } catch (const Exception& e) {
-        Report(e);
+        ShowMsgDialog(Caption, QStringLiteral("Ассоциации файлов не установлены: ") + e.Message);
     }
 }
 
@@ -546,8 +551,10 @@ void TFormSetup::DesktopClick()
 {
     try {
         CreateDesktopShortcut();
+        ShowMsgDialog(Caption, QStringLiteral("Ярлык «Велмора 6» создан на рабочем столе: %1")
+                                   .arg(QDir::toNativeSeparators(QDir(DesktopFolder()).filePath(DesktopShortcutName))));
     } catch (const Exception& e) {
-        Report(e);
+        ShowMsgDialog(Caption, QStringLiteral("Ярлык на рабочем столе не создан: ") + e.Message);
     }
 }
 
@@ -559,8 +566,12 @@ void TFormSetup::StartMenuClick()
     StartMenuDone = true;
     try {
         CreateMenuEntry();
+        ShowMsgDialog(Caption, QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: %1")
+                                   .arg(QDir::toNativeSeparators(QDir(DesktopDataFolder())
+                                                                     .filePath(QStringLiteral("applications/") +
+                                                                               ApplicationEntryName))));
     } catch (const Exception& e) {
-        Report(e);
+        ShowMsgDialog(Caption, QStringLiteral("Ярлык в меню программ не создан: ") + e.Message);
     }
 }
 

@@ -55,3 +55,9 @@ int PixelFormatCodeBits(int code);
 bool RasterSizeAllowed(Extended w, Extended h);
 // "w x h" for the messages, rounded and readable however large.
 QString RasterSizeText(Extended w, Extended h);
+
+// The whole plan as a raster image: TGeoMap::SaveToRaster of the plan's rectangle, widened
+// until every text and caption lies whole inside the picture as drawn at the export's own
+// scale and resolution.
+void SaveWholePlanToRaster(TGeoMap& map, const QString& fileName, bool noFrame, Extended xMin, Extended yMin,
+                           Extended xMax, Extended yMax);

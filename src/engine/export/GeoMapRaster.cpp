@@ -2,6 +2,7 @@
 // the raster-export window asks for.
 #include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
+#include "engine/draw/MapPainter.h"
 #include "engine/export/ExportScope.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
@@ -12,9 +13,12 @@
 #include "imaging/JpegWriter.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -60,7 +64,57 @@ void SaveAsTiff(const QString& fileName, const QImage& picture, const TDepthRedu
     SaveBitmapAsTiff(fileName, bitmap);
 }
 
+// The pixels the texts drawn on the picture take, as the painter hands them to Qt: each
+// in its own font, turned and scaled as it is set.
+class TTextPixels : public TPaintObserver {
+public:
+    QRect Box;
+
+    void Line(const QPainter&, const QPoint&, const QPoint&) override {}
+    void Polyline(const QPainter&, const QPolygon&) override {}
+    void Polygon(const QPainter&, const QPolygon&) override {}
+    void Path(const QPainter&, const QPainterPath&) override {}
+    void Ellipse(const QPainter&, const QRect&) override {}
+    void Fill(const QPainter&, const QRect&, const QColor&) override {}
+    void Image(const QPainter&, const QRectF&, const QImage&, const QRectF&) override {}
+    void Text(const QPainter& p, const QPointF& at, const QString& text) override
+    {
+        const QRectF cell = QFontMetricsF(p.font()).boundingRect(text).translated(at);
+        Box |= p.transform().mapRect(cell).toAlignedRect();
+    }
+};
+
+// Sets the observer on the painter for one drawing, and takes it off however it ends.
+struct TObserveScope {
+    TMapPainter& Painter;
+    TObserveScope(TMapPainter& painter, TPaintObserver* observer) : Painter(painter)
+    {
+        Painter.Observer = observer;
+    }
+    ~TObserveScope() { Painter.Observer = nullptr; }
+};
+
+// Set by SaveWholePlanToRaster for the one export it runs (on the thread that owns the
+// plan, as every export).
+bool WholePlanExport = false;
+
+// Pixels left free between a text and the picture's edge.
+constexpr int TextEdgePixels = 2;
+// Widenings tried before the picture is taken as it is: one takes in what the first
+// drawing measured; a text first met in the widened area may ask for another.
+constexpr int WideningPasses = 3;
+
 }  // namespace
+
+void SaveWholePlanToRaster(TGeoMap& map, const QString& fileName, bool noFrame, Extended xMin, Extended yMin,
+                           Extended xMax, Extended yMax)
+{
+    const struct TWholePlan {
+        TWholePlan() { WholePlanExport = true; }
+        ~TWholePlan() { WholePlanExport = false; }
+    } whole;
+    map.SaveToRaster(fileName, noFrame, xMin, yMin, xMax, yMax);
+}
 
 void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin, Extended YMin,
                            Extended XMax, Extended YMax)
@@ -68,6 +122,8 @@ void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin,
     TTrailGuard guard("GeoMap",
                       "procedure TGeoMap.SaveToRaster(FileName:string; NoFrame:boolean; XMin,YMin,"
                       "XMax,YMax:extended);");
+    // Taken at once: a drawing below never asks for another export.
+    const bool WholePlan = std::exchange(WholePlanExport, false);
     TEngineServices& ui = Ui();
     const TWaitScope wait(ui);
 
@@ -93,28 +149,67 @@ void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin,
         return;
     }
     RasterScale = scale;
-    // Paper millimetres times dots per millimetre; X is north, so it gives the height.
-    const Extended hf = dpi / 25.4L * (XMax - XMin) * 1000 / scale;
-    const Extended wf = dpi / 25.4L * (YMax - YMin) * 1000 / scale;
-    const Extended w = std::isfinite(wf) ? Extended(Round(wf)) : wf;
-    const Extended h = std::isfinite(hf) ? Extended(Round(hf)) : hf;
-    if (!RasterSizeAllowed(w, h)) {
-        ui.ShowMsg(Caption, QStringLiteral("Изображение %1 пикселей не может быть создано: каждая сторона "
-                                           "должна быть от 1 до %2 пикселей, а рисунок не более 2 ГБ. "
-                                           "Уменьшите масштаб, разрешение или область.")
-                                .arg(RasterSizeText(w, h))
-                                .arg(MaxRasterSide));
+    // The picture's pixels for the rectangle; false, told, when it is over the limits.
+    int W = 0, H = 0;
+    const auto pictureSize = [&] {
+        // Paper millimetres times dots per millimetre; X is north, so it gives the height.
+        const Extended hf = dpi / 25.4L * (XMax - XMin) * 1000 / scale;
+        const Extended wf = dpi / 25.4L * (YMax - YMin) * 1000 / scale;
+        const Extended w = std::isfinite(wf) ? Extended(Round(wf)) : wf;
+        const Extended h = std::isfinite(hf) ? Extended(Round(hf)) : hf;
+        if (!RasterSizeAllowed(w, h)) {
+            ui.ShowMsg(Caption, QStringLiteral("Изображение %1 пикселей не может быть создано: каждая сторона "
+                                               "должна быть от 1 до %2 пикселей, а рисунок не более 2 ГБ. "
+                                               "Уменьшите масштаб, разрешение или область.")
+                                    .arg(RasterSizeText(w, h))
+                                    .arg(MaxRasterSide));
+            return false;
+        }
+        W = int(w);
+        H = int(h);
+        return true;
+    };
+    if (!pictureSize())
         return;
-    }
-    const int W = int(w), H = int(h);
-
     TExportScope scope(*this);
     RasterBits = std::uint8_t(bits);
     scope.PushView(XMin, YMin, XMax, YMax, FactorX, FactorY);
+    RMapView& view = *MapViews.Item;   // the record just pushed
     RasterDpi = dpi;
     if (NoFrame)
         ShowPlansBorders = 0;
-    Draw(W, H, 4, ddRaster);
+    if (!Painter)
+        Painter = std::make_unique<TMapPainter>();
+    // Metres of the plan per pixel of the picture.
+    const Extended metres = 25.4L / dpi * scale / 1000;
+    for (int pass = 0;; ++pass) {
+        if (pass > 0 && !pictureSize())
+            return;
+        view.ViewXMin = XMin;
+        view.ViewYMin = YMin;
+        view.ViewXMax = XMax;
+        view.ViewYMax = YMax;
+        const bool measure = WholePlan && pass < WideningPasses;
+        TTextPixels texts;
+        {
+            // Observed, the painter paints plainly: the same pixels as tiled.
+            const TObserveScope observe(*Painter, measure ? &texts : nullptr);
+            Draw(W, H, 4, ddRaster);
+        }
+        const QRect inner = QRect(0, 0, W, H).adjusted(TextEdgePixels, TextEdgePixels, -TextEdgePixels,
+                                                       -TextEdgePixels);
+        if (!measure || texts.Box.isEmpty() || inner.contains(texts.Box))
+            break;
+        // The picture's rows run from north to south, its columns from west to east.
+        const int left = std::max(0, inner.left() - texts.Box.left());
+        const int right = std::max(0, texts.Box.right() - inner.right());
+        const int top = std::max(0, inner.top() - texts.Box.top());
+        const int bottom = std::max(0, texts.Box.bottom() - inner.bottom());
+        YMin -= left * metres;
+        YMax += right * metres;
+        XMax += top * metres;
+        XMin -= bottom * metres;
+    }
 
     const TDepthReducer reducer(bits);
     if (kind == QLatin1String("BMP")) {

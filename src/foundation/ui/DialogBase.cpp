@@ -1,6 +1,8 @@
 // The dialog base, the placement rules and the message memo.
 #include "foundation/ui/DialogBase.h"
 
+#include "foundation/ui/WindowTitle.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -496,6 +498,10 @@ TMessageWindow::TMessageWindow(int width, int height, const QString& caption, QW
 
 void TMessageWindow::ShowMessage(const QString& text, int controlsRoom)
 {
+    // Wide enough for the title under a window manager, before the text is laid out; the
+    // controls follow their anchors.
+    if (const int wide = TitleFitWidth(*this); wide > width())
+        SetClientSize(wide, height());
     Memo1->SetLines(Split(text));
     const int lines = Memo1->ShownLineCount();
     const int height = MessageWindowHeight(lines, TextHeight(), controlsRoom);

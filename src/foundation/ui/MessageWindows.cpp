@@ -1,7 +1,11 @@
 // The message box and the yes/no question.
 #include "foundation/ui/ServDialogsWindows.h"
 
+#include "foundation/ui/WindowTitle.h"
+
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,24 +18,32 @@ void SetMessageColors(TMessageWindow& w)
     w.Memo1->SetTextColor(Qt::black);
 }
 
+// Width the layout was made for: the buttons keep its middle in a window widened for
+// its title.
+constexpr int LaidOutWidth = 357;
+
 }  // namespace
 
 TFormShowMsgDialog::TFormShowMsgDialog(const QString& caption, const QString& text, QWidget* parent)
-    : TMessageWindow(357, 67, caption, parent)
+    : TMessageWindow(LaidOutWidth, 67, caption, parent)
 {
     SetMessageColors(*this);
-    Button1 = AddButton(QStringLiteral("Готово"), QRect(153, 40, 75, 24), mrOk);
+    SetClientSize(std::max(width(), TitleFitWidth(*this)), height());
+    const int shift = (width() - LaidOutWidth) / 2;
+    Button1 = AddButton(QStringLiteral("Готово"), QRect(153 + shift, 40, 75, 24), mrOk);
     Button1->setDefault(true);
     Button1->setFocus();
     ShowMessage(text, 50);
 }
 
 TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent)
-    : TMessageWindow(357, 67, caption, parent)
+    : TMessageWindow(LaidOutWidth, 67, caption, parent)
 {
     SetMessageColors(*this);
-    ButtonYes = AddButton(QStringLiteral("Да"), QRect(91, 40, 75, 24), mrYes);
-    ButtonNo = AddButton(QStringLiteral("Нет"), QRect(190, 40, 75, 24), mrNo);
+    SetClientSize(std::max(width(), TitleFitWidth(*this)), height());
+    const int shift = (width() - LaidOutWidth) / 2;
+    ButtonYes = AddButton(QStringLiteral("Да"), QRect(91 + shift, 40, 75, 24), mrYes);
+    ButtonNo = AddButton(QStringLiteral("Нет"), QRect(190 + shift, 40, 75, 24), mrNo);
     ButtonYes->setDefault(true);
     ButtonYes->setFocus();
     EscResult = mrNo;          // "Нет" is the cancel button

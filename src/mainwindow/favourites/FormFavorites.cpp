@@ -5,6 +5,7 @@
 #include "controls/ExSpeedButton.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/ui/WindowTitle.h"
 #include "imaging/PictureReaders.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/MapHooks.h"
@@ -135,7 +136,7 @@ void TFormFavorites::Load(int kind)
     FolderWord = FavouritesFolderWord(kind);
     setWindowTitle(QStringLiteral("Избранные ") + FolderWord);
     // A palette of few buttons stays wide enough for its caption and close box.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 48);
+    WidenToTitle(*this, true);
     ClearToolBar();
 
     const QString folder = FavouritesFolder(FolderWord);

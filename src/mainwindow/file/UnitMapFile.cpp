@@ -6,6 +6,7 @@
 
 #include "controls/core/FileUtil.h"
 #include "engine/GeoMap.h"
+#include "engine/export/ExportScope.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
@@ -272,11 +273,13 @@ bool TFormMap::SaveAs()
                 Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
                 MainMap->GetExtents(x1, y1, x2, y2);
                 // The objects' extents leave out the texts' and captions' frames: a street
-                // name at the plan's edge would be cut off the picture.
+                // name at the plan's edge would be cut off the picture. The frames as the
+                // screen measured them are offered; the export widens further to the texts
+                // as it draws them.
                 TGeoPoint lo = GeoPoint(x1, y1), hi = GeoPoint(x2, y2);
                 WidenByTextFrames(*MainMap, lo, hi);
-                MainMap->SaveToRaster(fileName, MainMap->ShowPlansBorders == 0, lo.X, lo.Y, hi.X,
-                                      hi.Y);
+                SaveWholePlanToRaster(*MainMap, fileName, MainMap->ShowPlansBorders == 0, lo.X, lo.Y,
+                                      hi.X, hi.Y);
             }
         } catch (...) {
             HandleApplicationException(this, std::current_exception());
@@ -487,7 +490,6 @@ void TFormMap::LoadFile(const QString& fileName)
                                           .Text(QStringLiteral("False")).Text(layer));
         return true;
     };
-    const QSize size = SurfaceSize();
     // Rasters named without a folder lie beside their plan: the reader, and every undo
     // and redo after it, find them from the plan's folder, whatever the program's.
     const QString previousFolder = QDir::currentPath();
@@ -513,7 +515,7 @@ void TFormMap::LoadFile(const QString& fileName)
             if (opened) {
                 DataFileName = full;
                 DataFileDamaged = native && MainMap->ReadSkipped > 0;
-                MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+                ShowWholePlan();
                 if (AutoSaveOn == 1)
                     TimerAutosave->SetEnabled(true);
                 // Only a plan that was opened gets a new history: a declined open keeps
@@ -534,7 +536,7 @@ void TFormMap::LoadFile(const QString& fileName)
                 DataFileName = full;
                 DataFileDamaged = false;
                 TimerAutosave->SetEnabled(false);
-                MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+                ShowWholePlan();
             }
         }
     } catch (...) {

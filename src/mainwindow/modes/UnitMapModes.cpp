@@ -8,8 +8,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace {
+
+// What the print area's mode waits for, in the status line while it lasts.
+const QString PrintAreaHint = QStringLiteral("щелкните на плане угол листа (левый верхний; рамка листа следует "
+                                             "за курсором), и лист будет напечатан; Esc — отмена печати");
 
 TExSpeedButton* PaletteButton(TFormInstr1& palette, TModeButton button)
 {
@@ -74,6 +79,12 @@ void TFormMap::SetMouseMode(TMouseMode Mode, std::uint8_t Step, bool Press)
         case TModeEffect::None: break;
         }
     }
+    // The print's place is asked for by no window: the status line says what comes next
+    // for as long as the mode lasts.
+    if (MouseMode == mmPrintArea)
+        statusBar()->showMessage(PrintAreaHint);
+    else
+        statusBar()->clearMessage();
     PaintBitmap();
 }
 

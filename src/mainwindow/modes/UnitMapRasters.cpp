@@ -57,6 +57,30 @@ QString NewRastrCommand(int page, const QString& path, const TGeoPoint& bl, cons
 
 QString PageRastr(int page, int rastr) { return TCommandParams().Int(page).Int(rastr).Str(); }
 
+// Why the sheet nomenclature (as "33-А-1") cannot be placed, and the form a name must take.
+QString UnplacedSheetMessage(const QString& nomenclature)
+{
+    const QString base = nomenclature.section(QLatin1Char('-'), 0, 0);
+    bool known = false;
+    for (const auto& n : MainMap->Nomenclatures)
+        known = known || n->SheetName == base;
+    const QString table = QFileInfo(MainMap->NomenclatureFileName).fileName();
+    QString reason;
+    if (MainMap->Nomenclatures.GetCount() == 0)
+        reason = QStringLiteral("таблица номенклатур не загружена");
+    else if (!known)
+        reason = QStringLiteral("лист %1 не найден в таблице номенклатур%2")
+                     .arg(base, table.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(table));
+    else if (MainMap->Nomenclatures.Mode != 2)
+        reason = QStringLiteral("таблица номенклатур делит листы не на четверти А, Б, В, Г");
+    else
+        reason = QStringLiteral("нет такой четверти или номера планшета");
+    return NomenclatureUnknown + QStringLiteral(" %1: %2.\n\nОжидается имя вида 000L00: три цифры "
+                                                "листа из таблицы номенклатур, буква четверти А, Б, В "
+                                                "или Г и номер планшета от 01 до 16, например 033А01.")
+                                     .arg(nomenclature, reason);
+}
+
 // The rectangle of the 1:500 sheet the file names: south X, west Y, north X, east Y.
 // False, with the reason told under caption, for a name without a sheet code or a code
 // the nomenclature table does not know.
@@ -68,14 +92,14 @@ bool SheetRectOfFile(const QString& fileName, const QString& caption, Extended r
         return false;
     }
     r[0] = r[1] = r[2] = r[3] = 0;
+    bool placed = false;
     try {
-        MainMap->NomenclatureToCoord(nomenclature, r[0], r[1], r[2], r[3]);
-    } catch (const Exception& e) {
-        ShowMsgDialog(caption, e.Message);
-        return false;
+        placed = MainMap->NomenclatureToCoord(nomenclature, r[0], r[1], r[2], r[3]);
+    } catch (const Exception&) {
+        placed = false;
     }
-    if (r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0) {
-        ShowMsgDialog(caption, NomenclatureUnknown);
+    if (!placed || (r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)) {
+        ShowMsgDialog(caption, UnplacedSheetMessage(nomenclature));
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "foundation/ServDialogs.h"
 #include "foundation/ui/DialogBase.h"
 #include "foundation/ui/NumEdit.h"
+#include "foundation/ui/WindowTitle.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/VclTimer.h"
 #include "survey/construct/ConstructDialogs.h"
@@ -165,6 +166,7 @@ TFormInstr2::TFormInstr2(TFormMap& form)
     setWindowTitle(QStringLiteral("Геометрические построения"));
     setFont(DialogFont());
     setFixedSize(276, 196);
+    WidenToTitle(*this, true);
     if (form.FormInstr1)
         PaletteButton = form.FormInstr1->sbInstr2;
 
