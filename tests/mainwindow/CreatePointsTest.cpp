@@ -11,6 +11,7 @@
 #include "support/TestHelpers.h"
 
 #include <QBuffer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,7 +262,7 @@ TEST_F(CreatePoints, ATextThePlanCannotHoldLeavesNoPictureNoCommandNoUndoStep)
     form.SetMouseMode(mmCreateText, 0, true);
     const QImage clean = form.DisplaySurf->Canvas.copy();
     const bool undo = form.UndoButton->isEnabled();
-    const int step = MainMap->UndoStep;
+    const int step = UndoStep;
     const qsizetype journal = CommandLog->size();
 
     form.TextCaption = QStringLiteral("угол α");
@@ -275,7 +276,7 @@ TEST_F(CreatePoints, ATextThePlanCannotHoldLeavesNoPictureNoCommandNoUndoStep)
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(form.DisplaySurf->Canvas, clean);
     EXPECT_EQ(CommandLog->size(), journal);
-    EXPECT_EQ(MainMap->UndoStep, step);
+    EXPECT_EQ(UndoStep, step);
     EXPECT_EQ(form.UndoButton->isEnabled(), undo);
 
     // Mended, the same click places it.
