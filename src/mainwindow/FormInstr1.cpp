@@ -3,6 +3,7 @@
 
 #include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
+#include "engine/view/DisplayScale.h"
 #include "foundation/ui/DialogBase.h"
 #include "mainwindow/FormNavigator.h"
 #include "mainwindow/MapHooks.h"
@@ -324,7 +325,7 @@ void TFormInstr1::sbViewInClick()
 {
     if (!MainMap)
         return;
-    MainMap->DisplayScale = std::int32_t(std::nearbyint(MainMap->OutputScale * 0.5));
+    MainMap->DisplayScale = ClampDisplayScale(MainMap->OutputScale * 0.5L);
     DrawScreen(5);
 }
 
@@ -332,7 +333,8 @@ void TFormInstr1::sbViewOutClick()
 {
     if (!MainMap)
         return;
-    MainMap->DisplayScale = MainMap->OutputScale * 2;
+    // In a real: twice a denominator near the end of its type would wrap round to 1:1.
+    MainMap->DisplayScale = ClampDisplayScale(MainMap->OutputScale * 2.0L);
     DrawScreen(5);
 }
 

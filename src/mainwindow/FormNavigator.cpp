@@ -3,6 +3,7 @@
 
 #include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
+#include "engine/view/DisplayScale.h"
 #include "foundation/ui/DialogBase.h"
 #include "foundation/ui/WindowTitle.h"
 #include "mainwindow/FormInstr1.h"
@@ -252,10 +253,10 @@ void TFormNavigator::Zoom(bool in)
         return;
     const Extended f = ZoomFactor();
     const Extended V = MainMap->OutputScale;
-    const auto N = std::int32_t(std::nearbyint(in ? V / f : V * f));
+    const std::int32_t N = ClampDisplayScale(in ? V / f : V * f);
     std::int32_t& R = MainMap->DisplayScale;
-    if (N == R)
-        R += in ? -1 : 1;   // the scale always changes
+    if (N == R)   // the scale always changes, but never past an end of the range
+        R = ClampDisplayScale(Extended(R) + (in ? -1 : 1));
     else
         R = N;
     DrawScreen(5);
@@ -273,7 +274,7 @@ void TFormNavigator::MapScaleChange()
     const int scale = MapScale->currentText().trimmed().toInt(&ok);
     if (!ok || scale < 1)
         return;   // typing goes on; nothing to draw yet
-    MainMap->DisplayScale = scale;
+    MainMap->DisplayScale = ClampDisplayScale(scale);
     DrawScreen(5);
 }
 

@@ -8,10 +8,13 @@
 #include "dialogs/objects/FormObjectDest.h"
 #include "foundation/ui/NumEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +160,34 @@ TEST_F(ObjectDestWindow, EveryWayOfClosingWritesBackWhatTheUserSet)
         EXPECT_EQ(shown.CoordLabelOffsets[4], -3.2L);
         EXPECT_EQ(shown.CoordLabelOffsets[5], 3.0L);
     }
+}
+
+// Guards a text the plan file cannot hold getting as far as its placing, where the
+// command frame refused it with a developer's message: the field refuses the character
+// as it is typed and says which one.
+TEST_F(ObjectDestWindow, ACharacterThePlanCannotHoldIsRefusedAsItIsTyped)
+{
+    const QString tree = QString::fromUtf8("\xF0\x9F\x8C\xB2");   // two code units
+    RObjectDest shown;
+    Open(Opening, 0, [&](QWidget* w) {
+        ClickTab(w, "pcObjects", 3);
+        auto* edit = Control<QLineEdit>(w, "eText");
+        auto* note = Control<QLabel>(w, "eTextNote");
+        TypeInto(w, "eText", QStringLiteral("Улα"));
+        EXPECT_EQ(edit->text(), QStringLiteral("Ул"));
+        EXPECT_EQ(note->text(), QStringLiteral("Знак \"α\" нельзя сохранить в плане: его нет в кодовой странице 1251"));
+        SaveWindowPicture(w, QStringLiteral("object-dest-refused-character"));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, tree);
+        QApplication::sendEvent(edit, &press);
+        EXPECT_EQ(edit->text(), QStringLiteral("Ул"));
+        EXPECT_TRUE(note->text().contains(tree));
+        TypeText(edit, QStringLiteral("ица"));
+        EXPECT_EQ(edit->text(), QStringLiteral("Улица"));
+        EXPECT_EQ(edit->cursorPosition(), 5);
+        EXPECT_TRUE(note->text().isEmpty());
+        Press(w, "BitBtn1");
+    }, shown);
+    EXPECT_EQ(shown.TextCaption, QStringLiteral("Улица"));
 }
 
 TEST_F(ObjectDestWindow, UntouchedTheWindowGivesBackWhatItOpenedOn)

@@ -215,6 +215,34 @@ TEST_F(TextWindow, ATypedRotationPastTheCircleAndARefusedText)
     EXPECT_EQ(JournalSince(mark).value(0).section(QLatin1Char('>'), 3, 6), QStringLiteral("<ab><1,00><2,00><3500"));
 }
 
+// A text set before the window opened that the plan file cannot hold is named in the
+// field's note; the window stays until it is mended, and what is typed is refused alike.
+TEST_F(TextWindow, ACharacterThePlanCannotHoldIsNamedAndNotConfirmed)
+{
+    const int mark = JournalMark();
+    int page = 0, layer = 1, index = 0;
+    EXPECT_EQ(Edit(page, layer, index, true, [](QWidget* w) {
+                  auto* edit = Control<QLineEdit>(w, "eText");
+                  auto* note = Control<QLabel>(w, "eTextNote");
+                  TypeText(edit, QStringLiteral("Река β"));
+                  EXPECT_EQ(edit->text(), QStringLiteral("Река "));
+                  EXPECT_TRUE(note->text().startsWith(QStringLiteral("Знак \"β\" нельзя сохранить в плане")));
+                  SaveWindowPicture(w, QStringLiteral("text-refused-character"));
+                  // Set past the typing (as a value opened from elsewhere would be).
+                  edit->setText(QStringLiteral("Река γ"));
+                  Click(w, "BitBtn1");
+                  EXPECT_TRUE(w->isVisible());
+                  EXPECT_TRUE(note->text().startsWith(QStringLiteral("Знак \"γ\"")));
+                  edit->setText(QStringLiteral("Река Г"));
+                  Click(w, "BitBtn1");
+              }),
+              mrOk);
+    EXPECT_TRUE(Messages.empty());
+    const QStringList sent = JournalSince(mark);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("mcNewText=<0><1><Река Г>"))) << sent[0].toStdString();
+}
+
 TEST_F(TextWindow, TheCloseBoxAfterAMoveHandsBackTheNewPlace)
 {
     Cmd("mcNewText=<0><0><А><1,00><2,00><0><1,00><*ОСНОВНОЙ><0><><0><0><0000><0>");

@@ -78,11 +78,9 @@ TEST_F(SmallDialogs, NewWorkObjectNeedsANameAndTakesItFromTheDecoding)
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый объект рабочей семантики"));
         EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("Колодец\nводопроводный"));
         form->Edit2->setFocus();
-        Enter(form);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(Messages, (QStringList{QStringLiteral("Название рабочей семантики отсутствует! / "),
-                                         QStringLiteral("Название рабочей семантики отсутствует! / ")}));
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Название рабочей семантики отсутствует! / ")});
         QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
         EXPECT_EQ(form->Edit2->text(), QStringLiteral("КОЛОДЕЦ  ВОДОПРОВОДНЫЙ"));
         form->Edit1->clear();
@@ -123,6 +121,42 @@ TEST_F(SmallDialogs, NewWorkObjectCopiesBothTextsBackWhateverTheResult)
         EXPECT_EQ(standard, QStringLiteral("ОГР/Ф002"));
         EXPECT_EQ(name, QStringLiteral("ЗАБОР"));
     }
+}
+
+// Guards against the chain "Неизвестный объект рабочей семантики", the classifier, "Новый
+// объект рабочей семантики" with an empty name, its message and round again, which an
+// export answered with Enter never left: Enter on the empty name ends the object's
+// question as Esc does, and the decoding goes on with the standard text.
+TEST_F(SmallDialogs, EnterOnAnEmptyNameEndsTheUnknownObjectsQuestion)
+{
+    CreateFormSemDialog();
+    const struct TFree {
+        ~TFree() { FreeFormSemDialog(); }
+    } freeForm;
+    TSemServices& services = *FormSemDialog()->Services;
+    std::uint8_t ask = 1;
+    services.AskUnknownWorkSem = &ask;
+    QStringList shown;
+    TModalScript script;
+    script.Then("TFormSemDialog", [&](QWidget* w) {
+              shown << w->windowTitle();
+              Enter(w);   // "Готово" on the standard object: name it
+          })
+        .Then("TFormNewWrkSemDialog", [&](QWidget* w) {
+            auto* form = static_cast<TFormNewWrkSemDialog*>(w);
+            shown << form->windowTitle();
+            EXPECT_TRUE(form->Edit2->text().isEmpty());
+            form->Edit2->setFocus();
+            Enter(form);
+        });
+    QString text;
+    services.decode(lmPoint, QStringLiteral("ПУН/Н022;М002"), text);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown.size(), 2);
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Неизвестный объект рабочей семантики / ")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("; Материал : бетон"))) << text.toStdString();
+    EXPECT_FALSE(FormSemDialog()->isVisible());
 }
 
 // ---- The synonym of a semantics without a sign ----

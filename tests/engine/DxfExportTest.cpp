@@ -6,11 +6,13 @@
 
 #include "engine/export/DxfWriter.h"
 #include "foundation/StringNum.h"
+#include "foundation/UserError.h"
 #include "platform/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <optional>
 
@@ -542,7 +544,7 @@ TEST_F(DxfExport, RefusalsLeaveNoFileAndNoChange)
                  layer.Points.AddItem(std::make_unique<RGPoint>());
                  layer.Points.At(layer.Points.GetCount() - 1)->Position = GeoPoint(d, d);
              }
-         }, target, "Слишком много элементов сетки"},
+         }, target, "Сетка координат в файле DXF превысила бы допустимые 300000 крестов"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,8 +603,61 @@ TEST_F(DxfExport, TheFullPlansGridIsRefusedBeforeAnythingIsWritten)
     try {
         M().ExportToDxf(Plans + QStringLiteral("full.dxf"));
         ADD_FAILURE() << "no refusal";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message.contains(QStringLiteral("Слишком много элементов сетки"))) << e.Message.toStdString();
+    } catch (const EUserError& e) {
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("превысила бы допустимые 300000 крестов"))) << e.Message.toStdString();
     }
     EXPECT_TRUE(QDir(Plans).entryList({"*.dxf*", "*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Guards a node typed 150 km off the plan: the grid over it made a DXF of 2 GB without a
+// word. It is refused, naming the bound, before anything is rendered or written; a file
+// its folder has no room for is refused likewise, and the estimate is never below the
+// bytes written.
+TEST_F(DxfExport, AGridBeyondTheBoundOrAFileBeyondTheFreeSpaceIsRefused)
+{
+    const QString target = Plans + QStringLiteral("plan.dxf");
+    Export();
+    const qint64 written = QFileInfo(target).size();
+    QFile::remove(target);
+    ASSERT_GT(written, 1000);
+    struct Case {
+        const char* what;
+        bool farNode;
+        qint64 free;   // what the folder has free; -1: as the system says
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a node 150 km off", true, -1, "превысила бы допустимые 300000 крестов: план занимает "},
+        {"one byte less than the file", false, written - 1, "МБ, а в папке"},
+        {"no room at all", false, 0, "Освободите место на диске или выберите другую папку"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        M().ShowCoordCross = c.farNode ? 1 : 0;
+        RGLayer& layer = Layer("Точки");
+        if (c.farNode) {
+            layer.Points.AddItem(std::make_unique<RGPoint>());
+            layer.Points.At(layer.Points.GetCount() - 1)->Position = GeoPoint(150000, 150000);
+        }
+        if (c.free >= 0)
+            FreeBytesSeam() = [&c](const QString&) { return c.free; };
+        try {
+            M().ExportToDxf(target);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EUserError& e) {
+            EXPECT_EQ(e.Caption, QStringLiteral("Экспорт в DXF"));
+            EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.message))) << e.Message.toStdString();
+        }
+        FreeBytesSeam() = nullptr;
+        EXPECT_TRUE(QDir(Plans).entryList({"*.dxf*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (c.farNode) {
+            layer.Points.GoLastItem();
+            layer.Points.DeleteItem();
+        }
+    }
+    // Room enough: written.
+    FreeBytesSeam() = [written](const QString&) { return 10 * written; };
+    M().ExportToDxf(target);
+    FreeBytesSeam() = nullptr;
+    EXPECT_TRUE(QFile::exists(target));
 }

@@ -172,13 +172,13 @@ TEST_F(ImportFora, ABadNumberEndsTheImportNamingItsLineAndChangesNothing)
     const Case cases[] = {
         {"a coordinate", {QStringLiteral("#POINT"), QStringLiteral("1 1"), QStringLiteral("#POINT"),
                           QStringLiteral("1 y")},
-         4, QStringLiteral("'y' is not a valid floating point value")},
+         4, QStringLiteral("\"y\" - не число")},
         {"a node count with a separator", {QStringLiteral("#SEM"), QStringLiteral("ОТТ"), QStringLiteral("#POLYLINE 2.0")},
-         3, QStringLiteral("'2.0' is not a valid integer value")},
+         3, QStringLiteral("\"2.0\" - не целое число")},
         {"a node count beyond 32 bits", {QStringLiteral("#POLYGON 4294967296")}, 1,
-         QStringLiteral("'4294967296' is not a valid integer value")},
+         QStringLiteral("\"4294967296\" - не целое число")},
         {"a caption size", {QStringLiteral("#TEXT"), QStringLiteral("abc 0 x1"), QStringLiteral("1 1")}, 2,
-         QStringLiteral("'abc' is not a valid floating point value")},
+         QStringLiteral("\"abc\" - не число")},
     };
     Run(QStringLiteral("mcOpenMap=<full.500><New><True><>"));
     Run(QStringLiteral("mcSetMapInf=<описание плана>"));

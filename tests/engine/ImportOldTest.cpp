@@ -311,7 +311,7 @@ TEST_F(ImportOld, ABadValueEndsTheImportNamingItsLineAndChangesNothing)
                                 QStringLiteral("mcAddMap=<bad.500><Old><False><Слой>")}) {
         SCOPED_TRACE(line.toStdString());
         const QString message = Fails(line);
-        EXPECT_TRUE(message.contains(QStringLiteral("'2x' is not a valid integer value")))
+        EXPECT_TRUE(message.contains(QStringLiteral("\"2x\" - не целое число")))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("сбой в строке 9 файла \"bad.500\""))) << message.toStdString();
         EXPECT_EQ(Native(), before);

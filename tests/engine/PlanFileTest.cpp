@@ -544,7 +544,7 @@ TEST_F(PlanFile, ABadValueRaisesWithItsLineAndChangesNothing)
         QString message;
     };
     const Case cases[] = {
-        {"integer", QStringLiteral("|кач|x"), QStringLiteral("'x' is not a valid integer value")},
+        {"integer", QStringLiteral("|кач|x"), QStringLiteral("\"x\" - не целое число")},
         {"real", QStringLiteral("|угз|1e5"),
          QStringLiteral("Некорректный вид вещественного числа в строковом формате")},
         {"first number of a pair", QStringLiteral("$x 1"),
@@ -553,7 +553,7 @@ TEST_F(PlanFile, ABadValueRaisesWithItsLineAndChangesNothing)
          QStringLiteral("Не найден пробел-разделитель чисел в строке")},
         {"second number of a pair", QStringLiteral("$1,5 2x"),
          QStringLiteral("Не получается преобразовать строку в два вещественных числа")},
-        {"empty integer", QStringLiteral("|лип|"), QStringLiteral("'' is not a valid integer value")},
+        {"empty integer", QStringLiteral("|лип|"), QStringLiteral("\"\" - не целое число")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -627,7 +627,7 @@ TEST_F(PlanFile, DamagedFilesAreRefusedWithThePlanAsItWas)
                                       QStringLiteral("{СЛО"), QStringLiteral("|имя|Слой A"),
                                       QStringLiteral("{ТЕК"), QStringLiteral("@т"),
                                       QStringLiteral("$1 2"), QStringLiteral("|пов|90°")}),
-         QStringLiteral("'90°' is not a valid integer value")},
+         QStringLiteral("\"90°\" - не целое число")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/UserError.h"
 #include "foundation/ui/GsCatcher.h"
 #include "foundation/ui/ServDialogsWindows.h"
 #include "imaging/PictureReaders.h"
@@ -339,7 +340,8 @@ TEST_F(CrashReport, ReadOnlyRunFolderIsToldAndTheProgramGoesOn)
                 << "the folder still takes new entries";
             ErrorInfo->append(QStringLiteral("Module name: GeoMap"));
 
-            Catcher.HandleException(nullptr, Failure(QStringLiteral("сбой")));
+            // A message of its own each time: the same one again would only be counted.
+            Catcher.HandleException(nullptr, Failure(QStringLiteral("сбой: ") + QLatin1String(c.Name)));
 
             ASSERT_EQ(Boxes.size(), 1);
             const qsizetype told =
@@ -351,8 +353,8 @@ TEST_F(CrashReport, ReadOnlyRunFolderIsToldAndTheProgramGoesOn)
             EXPECT_TRUE(ErrorInfo->isEmpty());
             EXPECT_TRUE(QDir(errors).isEmpty());
         }
-        // Another failure: the same one again within seconds would only be counted.
-        Catcher.HandleException(nullptr, Failure(QStringLiteral("сбой после")));
+        // Another failure: the folder, free again, takes its report.
+        Catcher.HandleException(nullptr, Failure(QStringLiteral("сбой после: ") + QLatin1String(c.Name)));
         ASSERT_EQ(Boxes.size(), 2);
         EXPECT_TRUE(Boxes[1].endsWith(SavedTail(Base(), QStringLiteral("txt,jpg,log"))))
             << Boxes[1].toStdString();
@@ -520,10 +522,114 @@ TEST_F(CrashReport, AFailureRepeatingOnATimerIsReportedOnceWithItsCount)
     EXPECT_FALSE(QFileInfo::exists(Errors() + Base() + QStringLiteral("_2.txt")));
     EXPECT_TRUE(ErrorInfo->isEmpty());
 
-    // Past the few seconds, or with another message, it is a failure of its own again.
-    const QDateTime later = RunEnvironment.Now().addSecs(6);
+    // Minutes later it is still the same failure, counted; another message is new.
+    const QDateTime later = RunEnvironment.Now().addSecs(600);
     RunEnvironment.Now = [later] { return later; };
+    ErrorInfo->append(QStringLiteral("Module name: UnitMap"));
     HandleApplicationException(nullptr, Failure(QStringLiteral("Таймер: деление на ноль")));
+    EXPECT_EQ(Boxes.size(), 1);
     HandleApplicationException(nullptr, Failure(QStringLiteral("другой сбой")));
-    EXPECT_EQ(Boxes.size(), 3);
+    EXPECT_EQ(Boxes.size(), 2);
+}
+
+// Guards against a window per failure when the message carries a number that changes
+// (a line, a count) or two failures take turns: each used to open a modal window.
+TEST_F(CrashReport, FloodGuardCountsKindsNotTexts)
+{
+    QObject timer, surface;
+    timer.setObjectName(QStringLiteral("TimerAutosave"));
+    surface.setObjectName(QStringLiteral("DisplaySurf"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QObject*, QString>> failures;
+        int windows;
+        std::vector<int> counts;   // "Times repeated" of each report, 1: none written
+    };
+    const Case cases[] = {
+        {"a changing number",
+         {{&timer, QStringLiteral("Строка 17 не прочитана")}, {&timer, QStringLiteral("Строка 18 не прочитана")},
+          {&timer, QStringLiteral("Строка 1024 не прочитана")}},
+         1, {3}},
+        {"two failures taking turns",
+         {{&timer, QStringLiteral("сбой А")}, {&timer, QStringLiteral("сбой Б")}, {&timer, QStringLiteral("сбой А")},
+          {&timer, QStringLiteral("сбой Б")}, {&timer, QStringLiteral("сбой А")}},
+         2, {3, 2}},
+        {"one text from two sources",
+         {{&timer, QStringLiteral("Деление на ноль")}, {&surface, QStringLiteral("Деление на ноль")},
+          {&timer, QStringLiteral("Деление на ноль")}, {&surface, QStringLiteral("Деление на ноль")}},
+         2, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Errors()).removeRecursively();
+        Boxes.clear();
+        TgsCatcher catcher;
+        catcher.ActiveWindow = [this] { return &Window; };
+        QStringList reports;   // in the order first written
+        for (const auto& [sender, message] : c.failures) {
+            ErrorInfo->append(QStringLiteral("Module name: UnitMap"));
+            catcher.HandleException(sender, Failure(message));
+            if (!reports.contains(catcher.ReportPath))
+                reports << catcher.ReportPath;
+        }
+        EXPECT_EQ(Boxes.size(), c.windows);
+        ASSERT_EQ(reports.size(), qsizetype(c.counts.size()));
+        for (qsizetype i = 0; i < reports.size(); ++i) {
+            const QString text = ReportText(reports[i] + QStringLiteral(".txt"));
+            if (c.counts[i] == 1)
+                EXPECT_FALSE(text.contains(QStringLiteral("Times repeated"))) << i;
+            else
+                EXPECT_TRUE(text.contains(QStringLiteral("Times repeated: [%1]").arg(c.counts[i])))
+                    << i << text.toStdString();
+        }
+        EXPECT_EQ(QDir(Errors()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), c.windows);
+    }
+}
+
+// A failure that comes again while its report window is open (a timer ticking under
+// the modal window) is counted into that report, not shown in a window of its own.
+TEST_F(CrashReport, NoSecondWindowOfAKindWhileItsWindowIsOpen)
+{
+    int nested = 0;
+    TDialogHooks hooks;
+    hooks.MessageDlg = [&](const QString& text, TMsgDlgType) {
+        Boxes.append(text);
+        for (; nested < 3; ++nested)
+            Catcher.HandleException(nullptr, Failure(QStringLiteral("Таймер %1").arg(nested)));
+        return mrOk;
+    };
+    TScopedDialogHooks scoped(hooks);
+    Catcher.HandleException(nullptr, Failure(QStringLiteral("Таймер 9")));
+    EXPECT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(ReportText(Errors() + Base() + QStringLiteral(".txt")).contains(QStringLiteral("Times repeated: [4]")));
+}
+
+// The user's own situations (a cut plan, a folder that refuses writing) are plain
+// messages: no report window with routine names, and no report files.
+TEST_F(CrashReport, AUserErrorIsAPlainMessageWithoutAReport)
+{
+    QStringList messages;
+    TDialogHooks hooks = RecordingBoxes(&Boxes);
+    hooks.ShowMsg = [&messages](const QString& caption, const QString& text) {
+        messages << caption + QStringLiteral(": ") + text;
+        return mrOk;
+    };
+    TScopedDialogHooks scoped(hooks);
+    const auto userError = [] {
+        return std::make_exception_ptr(EUserError(QStringLiteral("Файл плана не прочитан"),
+                                                  QStringLiteral("Файл плана \"a.500\" оборван")));
+    };
+    ErrorInfo->append(QStringLiteral("Module name: GeoMap"));
+    Catcher.HandleException(nullptr, userError());
+    EXPECT_TRUE(ErrorInfo->isEmpty());
+    Catcher.SetEnabled(true);
+    ErrorInfo->append(QStringLiteral("Module name: GeoMap"));
+    HandleApplicationException(nullptr, userError());
+    Catcher.SetEnabled(false);
+    HandleApplicationException(nullptr, userError());
+
+    EXPECT_EQ(messages, QStringList(3, QStringLiteral("Файл плана не прочитан: Файл плана \"a.500\" оборван")));
+    EXPECT_TRUE(Boxes.isEmpty());
+    EXPECT_TRUE(ErrorInfo->isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Errors()));
 }

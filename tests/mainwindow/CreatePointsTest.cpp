@@ -11,6 +11,7 @@
 #include "support/TestHelpers.h"
 
 #include <QBuffer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +235,55 @@ TEST_F(CreatePoints, TextsCarryTheStyleWithAStarAndRefuseBrokenFields)
     Create(mmCreateText, 1, 2);
     EXPECT_TRUE(Take().isEmpty());
     EXPECT_EQ(Errors.size(), 1);
+}
+
+// Guards a text the plan file cannot hold reaching the command frame: it was refused
+// with a developer's message naming mcNewText and error reports, the preview left on
+// the screen and undo enabled though nothing was made. Now it is refused where it is
+// placed, in the user's words, and leaves nothing behind.
+TEST_F(CreatePoints, ATextThePlanCannotHoldLeavesNoPictureNoCommandNoUndoStep)
+{
+    TFormMap& form = Run.Form();
+    QStringList said;
+    DialogHooks().ShowMsg = [&said](const QString& caption, const QString& text) {
+        said << caption + QStringLiteral(": ") + text;
+        return mrOk;
+    };
+    const QSize size = form.DisplaySurf->size();
+    auto view = std::make_unique<RMapView>();
+    view->ViewXMax = size.height();
+    view->ViewYMax = size.width();
+    view->FactorX = view->FactorY = 0.01L;
+    MainMap->MapViews.AddItem(std::move(view));
+    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    form.TextFontName = QStringLiteral("Arial");
+    form.TextFontSize = 5;
+    form.TextStyleName.clear();
+    form.SetMouseMode(mmCreateText, 0, true);
+    const QImage clean = form.DisplaySurf->Canvas.copy();
+    const bool undo = form.UndoButton->isEnabled();
+    const int step = UndoStep;
+    const qsizetype journal = CommandLog->size();
+
+    form.TextCaption = QStringLiteral("угол α");
+    TSurfaceDriver mouse(form);
+    mouse.Move(100, 200);
+    EXPECT_NE(form.DisplaySurf->Canvas, clean) << "the preview follows the cursor";
+    mouse.Click(100, 200);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Надпись: Знак \"α\" нельзя сохранить в плане"))) << said[0].toStdString();
+    EXPECT_FALSE(said[0].contains(QStringLiteral("mcNewText")));
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(form.DisplaySurf->Canvas, clean);
+    EXPECT_EQ(CommandLog->size(), journal);
+    EXPECT_EQ(UndoStep, step);
+    EXPECT_EQ(form.UndoButton->isEnabled(), undo);
+
+    // Mended, the same click places it.
+    form.TextCaption = QStringLiteral("угол");
+    mouse.Move(100, 200);
+    mouse.Click(100, 200);
+    EXPECT_EQ(Take().size(), 1);
 }
 
 TEST_F(CreatePoints, AClickInPointModeMakesThePointAndTheSavedPlanKeepsIt)

@@ -4,6 +4,7 @@
 // file on disk whole: its old bytes or the new ones.
 #include "MainWindowFixture.h"
 
+#include "foundation/AppGlobalVar.h"
 #include "foundation/ui/GsCatcher.h"
 #include "mainwindow/VclTimer.h"
 #include "mainwindow/file/FileDialogs.h"
@@ -273,6 +274,57 @@ TEST(DamagedPlans, CutBinaryAndEndlessFilesAreReportedAndKept)
         TSaveAnswer dialog;
         PressSave(form);
         EXPECT_TRUE(FileBytes(file) == c.bytes);
+    }
+}
+
+// Guards against a cut plan or a bad number in one reaching the crash reporter: its
+// window named procedures and every such open wrote report files. The user reads what
+// happened, in which file and line, and what to do; no report is written.
+TEST(DamagedPlans, ACutPlanOrABadNumberIsAPlainMessageAndNoReport)
+{
+    const QByteArray fixture = FileBytes(Fixture);
+    const QByteArray cut = fixture.left(fixture.indexOf(EncodeCodePage(QStringLiteral("}ТОЧ"))));
+    QByteArray badNumber = fixture;
+    const qsizetype angle = badNumber.indexOf(EncodeCodePage(QStringLiteral("|пов|")));
+    ASSERT_GT(angle, 0);
+    badNumber.insert(angle + 5, EncodeCodePage(QStringLiteral("90°")));
+    const int badLine = int(badNumber.left(angle).count('\n')) + 1;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList said;   // what the message must hold
+    };
+    const Case cases[] = {
+        {"cut", cut,
+         {QStringLiteral("Файл плана не прочитан: Файл плана \""), QStringLiteral("\" оборван: после последней строки ("),
+          QStringLiteral("Откройте полную копию плана")}},
+        {"bad number", badNumber,
+         {QStringLiteral("Файл плана не прочитан: \"90°"), QStringLiteral(" - не целое число"),
+          QStringLiteral("сбой в строке %1 файла").arg(badLine), QStringLiteral("Исправьте строку %1").arg(badLine)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainWindowRun::TOptions options;
+        options.CollectMessages = true;
+        TMainWindowRun run(options);
+        run.Start();
+        // The program's own reporter, as its start installs it.
+        TgsCatcher catcher;
+        catcher.SetEnabled(true);
+        const QString file = run.Folder() + QStringLiteral("обрыв.500");
+        WriteBytes(file, c.bytes);
+        OpenThroughTheDialog(run.Form(), file);
+
+        ASSERT_EQ(run.Messages.size(), 1u);
+        const QString& message = run.Messages[0];
+        for (const QString& part : c.said)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("procedure"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Module name"))) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(SessionFolder + QStringLiteral("/Errors")));
+        EXPECT_TRUE(ErrorInfo->isEmpty());
+        EXPECT_NE(DataFileName, QFileInfo(file).absoluteFilePath());
+        EXPECT_EQ(FileBytes(file), c.bytes);
     }
 }
 

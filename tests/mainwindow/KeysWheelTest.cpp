@@ -6,6 +6,7 @@
 #include "SurfaceTestSupport.h"
 
 #include "controls/ExSpeedButton.h"
+#include "engine/view/DisplayScale.h"
 #include "foundation/GeoServ.h"
 #include "foundation/ProgramDialogs.h"
 #include "mainwindow/FormInstr1.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -282,6 +284,56 @@ TEST_F(KeysWheel, CtrlEqualsAndMinusZoomTwiceWhileThePaletteShows)
     form.FormInstr1->hide();
     Key(Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(MainMap->OutputScale, now);
+}
+
+// Guards the zoom running past an end of the scales: "Уменьшить в 2 раза" beyond
+// 1:1 615 805 056 wrapped round to 1:1. Every way to zoom stops at both ends.
+TEST_F(KeysWheel, EveryWayToZoomStopsAtBothEndsOfTheRange)
+{
+    TFormMap& form = Form();
+    TFormInstr1& palette = *form.FormInstr1;
+    ClickMiddle(palette.sbNavigatorShow);
+    ASSERT_NE(FormNavigator, nullptr);
+    palette.show();
+    form.WheelMode = 2;   // the wheel alone zooms
+    const QSize size = form.DisplaySurf->size();
+    const QPoint middle(size.width() / 2, size.height() / 2);
+    const auto viewAt = [&](std::int32_t scale) {
+        MainMap->DisplayScale = scale;
+        MainMap->Draw(size.width(), size.height(), 5, ddScreen);
+    };
+    struct Way {
+        const char* name;
+        std::function<void(bool in)> zoom;
+    };
+    const Way ways[] = {
+        {"palette", [&](bool in) { ClickMiddle(in ? palette.sbViewIn : palette.sbViewOut); }},
+        {"keys", [&](bool in) { Key(in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier); }},
+        {"wheel", [&](bool in) { Wheel(middle, in ? 120 : -120); }},
+        {"navigator", [&](bool in) { ClickMiddle(in ? FormNavigator->btIn : FormNavigator->btOut); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        viewAt(2);
+        for (int i = 0; i < 3; ++i)
+            way.zoom(true);
+        EXPECT_EQ(MainMap->OutputScale, MinDisplayScale);
+        viewAt(MaxDisplayScale / 2 + 7);
+        for (int i = 0; i < 3; ++i)
+            way.zoom(false);
+        EXPECT_EQ(MainMap->OutputScale, MaxDisplayScale);
+        way.zoom(true);   // and back from the end
+        EXPECT_LT(MainMap->OutputScale, MaxDisplayScale);
+        EXPECT_GT(MainMap->OutputScale, MaxDisplayScale / 4);
+    }
+    // The scale list takes a typed scale beyond the far end as the far end.
+    QLineEdit* edit = FormNavigator->MapScale->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("2000000000"));
+    EXPECT_EQ(MainMap->OutputScale, MaxDisplayScale);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    EXPECT_EQ(MainMap->OutputScale, MinDisplayScale);
 }
 
 TEST_F(KeysWheel, PolygonKeysSetTheNextSegmentOnlyWhileAPolygonIsMade)

@@ -152,36 +152,54 @@ TEST_F(SemFixture, DecodeAsksOnlyWhenTheOptionIsOnAndTheObjectIsNotExcluded)
     EXPECT_EQ(script.Log.Texts.size(), 1);
 }
 
-TEST_F(SemFixture, DecodeOpensTheClassifierUntilAWorkNameExists)
+// Guards against a chain of questions without end: the classifier window opens once for
+// each question, and whatever it ends with, the decoding (and the export or open that
+// asked) goes on.
+TEST_F(SemFixture, DecodeOpensTheClassifierOnceAndGoesOn)
 {
     TQuestionScript script;
     script.Log.Answer = mrOk;
-    script.SemDlgAnswers = {1, 1};
+    bool makeName = false;   // the user makes the work semantics in the window
     script.OnSemDlg = [&] {
-        if (script.SemDlgCalls == 2) {   // the user makes the work semantics the second time
-            TSemWorks& works = Codec().SemWorks[lmLine];
-            works.AddItem();
-            works.Item->WorkName = QStringLiteral("Забор изгородь");
-            works.Item->Semantics = QStringLiteral("ОГР/Ф002;К001");
-        }
+        if (!makeName)
+            return;
+        TSemWorks& works = Codec().SemWorks[lmLine];
+        works.AddItem();
+        works.Item->WorkName = QStringLiteral("Забор изгородь");
+        works.Item->Semantics = QStringLiteral("ОГР/Ф002;К001");
     };
     TScopedDialogHooks dialogs(script.Dialogs());
     TScopedSemDialogHooks semDialogs(script.SemHooks());
     std::uint8_t ask = 1;
     Services->AskUnknownWorkSem = &ask;
-    QString res;
-    Services->decode(lmLine, QStringLiteral("ОГР/Ф002;К001;М003;ГВ1.5:01"), res);
-    EXPECT_EQ(res, QStringLiteral("Забор изгородь; Материал : дерево; Высота;  высота над землей: 1.5"));
-    EXPECT_EQ(script.SemDlgCalls, 2);
-    EXPECT_EQ(script.Refreshes, 2);
-    EXPECT_TRUE(Codec().SL[TSemCodec::slExcludes + lmLine].isEmpty());
-
-    // Cancelling the classifier window gives the standard text and excludes nothing.
-    script.SemDlgAnswers = {2};
-    Services->decode(lmLine, QStringLiteral("ОГР/Ф001;М004"), res);
-    EXPECT_EQ(res, QStringLiteral("Ограждение,забор; Материал : металл"));
-    EXPECT_EQ(script.SemDlgCalls, 3);
-    EXPECT_TRUE(Codec().SL[TSemCodec::slExcludes + lmLine].isEmpty());
+    const QString sem = QStringLiteral("ОГР/Ф002;К001;М003;ГВ1.5:01");
+    struct Case {
+        const char* name;
+        int answer;      // of the classifier window
+        bool named;
+        int calls;       // windows opened so far
+    };
+    const Case cases[] = {
+        {"confirmed without a name", mrOk, false, 1},
+        {"cancelled", mrCancel, false, 2},
+        {"closed", 0, false, 3},
+        {"named", mrOk, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.SemDlgAnswers = {c.answer, c.answer};
+        makeName = c.named;
+        QString res;
+        Services->decode(lmLine, sem, res);
+        EXPECT_EQ(script.SemDlgCalls, c.calls);
+        EXPECT_EQ(script.Refreshes, c.calls);
+        if (c.named)
+            EXPECT_EQ(res, QStringLiteral("Забор изгородь; Материал : дерево; Высота;  высота над землей: 1.5"));
+        else   // the standard text
+            EXPECT_TRUE(!res.startsWith(QStringLiteral("Забор")) && res.contains(QStringLiteral("Материал : дерево")))
+                << res.toStdString();
+        EXPECT_TRUE(Codec().SL[TSemCodec::slExcludes + lmLine].isEmpty());
+    }
 }
 
 TEST_F(SemFixture, PlainRoutinesForTheEngine)

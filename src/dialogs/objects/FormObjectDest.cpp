@@ -5,6 +5,7 @@
 #include "controls/FontComboBox.h"
 #include "dialogs/objects/FormParts.h"
 #include "dialogs/objects/ObjectEditors.h"
+#include "dialogs/objects/PlanTextEdit.h"
 #include "dialogs/objects/UnitTextProp.h"
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
@@ -429,6 +430,11 @@ TFormObjectDest::TFormObjectDest(const RObjectDest& values, int page, QWidget* p
     FontSelector->SetFontName(fontName);
     neTextAngle->SetFloatValue(Extended(values.TextAngle) / 10);
     eText->setText(values.TextCaption);
+    // Beside the field's caption: the window keeps its size and nothing moves.
+    auto* eTextNote = new QLabel(eText->parentWidget());
+    eTextNote->setObjectName(QStringLiteral("eTextNote"));
+    eTextNote->setGeometry(70, 6, 442, 16);
+    GuardPlanText(eText, eTextNote);
 
     pcObjects->setCurrentIndex(page >= 0 && page < pcObjects->count() ? page : 0);
     pcObjectsChange();

@@ -4,6 +4,7 @@
 #include "controls/FontComboBox.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/ObjectFields.h"
+#include "dialogs/objects/PlanTextEdit.h"
 #include "dialogs/objects/UnitChangePageLayer.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
@@ -215,6 +216,10 @@ TFormTextProp::TFormTextProp(const RTextValues& values, bool isNew, int page, in
     connect(cbStyle, &QComboBox::currentIndexChanged, this, [this] { cbStyleChange(); });
 
     eText->setText(values.Text);
+    eTextNote = new QLabel(this);
+    eTextNote->setObjectName(QStringLiteral("eTextNote"));
+    Place(eTextNote, QRect(70, 8, 402, 16));
+    GuardPlanText(eText, eTextNote);
     neAngle->SetFloatValue(WinToGeoAngle(values.Rotation));
     neKSz->SetFloatValue(values.SizeFactor);
     neX->SetFloatValue(values.X);
@@ -305,6 +310,13 @@ void TFormTextProp::sbChangePageLayerClick()
 void TFormTextProp::BitBtn1Click()
 {
     const RTextValues v = Values();
+    // A text set before the window opened may still hold such a character: named in the
+    // field's note, and the window stays for the user to mend it.
+    if (const QString c = FirstCharNotInPlanCodePage(v.Text); !c.isEmpty()) {
+        eTextNote->setText(PlanCodePageRefusal(c));
+        eText->setFocus();
+        return;
+    }
     try {
         ConfirmedParams = IsNew ? NewTextParams(Page, Layer, v) : SetTextParams(Page, Layer, Index, v);
     } catch (const Exception& e) {

@@ -54,6 +54,7 @@ public:
     int Index;
 
     QLineEdit* eText;
+    QLabel* eTextNote;   // which character of eText the plan cannot hold
     TNumEdit* neX;
     TNumEdit* neY;
     TNumEdit* neAngle;

@@ -95,10 +95,17 @@ TFormNewWrkSemDialog::TFormNewWrkSemDialog(const QString& standard, const QStrin
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { SetModalResult(mrRetry); });
 
-    // The key preview: Enter is "Готово" with its check from every control.
+    // The key preview: Enter is "Готово" from every control; on an empty name it is Esc.
+    // This window may be one step of a question asked for each unknown object of an
+    // export or an open, and a user who answers every window there with Enter must
+    // come out of it: a message about the missing name would lead back here for ever.
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
-                [this] { BitBtn1Click(); });
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+            if (Edit2->text().isEmpty())
+                SetModalResult(mrCancel);
+            else
+                BitBtn1Click();
+        });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { SetModalResult(mrCancel); });
     resize(520, 320);

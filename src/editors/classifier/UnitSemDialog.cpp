@@ -174,6 +174,7 @@ void TFormSemDialog::Prepare(Tsmode smode, TLmode lmode, const QString& Sem)
 {
     Mode = smode;
     Localisation = lmode;
+    NamingForDecode = smode == 5;
     Panel1->setText(ModeText(smode));
     switch (smode) {
     case 0:

@@ -324,6 +324,9 @@ private:
     void EnableWorkButtons();
 
     RSemWork* ChangedWork = nullptr;   // link, not owned: the object mode 7 renames
+    // Opened in mode 5 for one unknown object of a decoding: a naming given up there
+    // ends the window, so that the export or open goes on to its next object.
+    bool NamingForDecode = false;
     int ExtShownTab = -1;              // the kind the memo shows
     QStringList ExtShownLines;         // its lines as opened or last saved
     bool ExtEdited = false;            // the memo differs from what was opened or saved

@@ -420,6 +420,11 @@ void TFormSemDialog::NameWorkObjectStep()
         ComboBoxObject->setFocus();
         return;
     }
+    if (result != mrOk && NamingForDecode) {
+        ChangedWork = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
     if (result != mrOk || (!adding && !ChangedWork)) {
         ChangedWork = nullptr;
         backToWorkEditor(cbObj->currentText());

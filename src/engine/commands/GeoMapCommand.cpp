@@ -6,6 +6,7 @@
 #include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
+#include "foundation/UserError.h"
 #include "platform/FileLookup.h"
 #include "platform/TextFiles.h"
 
@@ -30,6 +31,17 @@ bool WritesNothingIntoThePlan(TMapCommand comm)
 }
 
 bool HoldsInformationText(TMapCommand comm) { return comm == mcNewMap || comm == mcSetMapInf; }
+
+// A snapshot folder that refuses writing (no rights, a full disk) is the user's to mend:
+// the command itself went through, only its way back is missing.
+EUserError SnapshotNotWritten(const QString& what, const QString& folder)
+{
+    return EUserError(QStringLiteral("Снимок для отмены не записан"),
+                      what + QStringLiteral("\rКоманда выполнена, но отменить ее будет нельзя. "
+                                            "Освободите место на диске или разрешите запись в "
+                                            "папку \"%1\".")
+                                 .arg(folder));
+}
 
 }  // namespace
 
@@ -186,17 +198,20 @@ void TGeoMap::WriteSnapshotFile(std::int32_t step)
 
     // An import makes no snapshot folder; without this every later command would fail.
     if (!QDir().mkpath(folder))
-        throw Exception(QStringLiteral("Не удается создать папку снимков плана \"%1\"").arg(folder));
+        throw SnapshotNotWritten(QStringLiteral("Не удается создать папку снимков плана \"%1\"").arg(folder),
+                                 folder);
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Exception(QStringLiteral("Не удается записать снимок плана \"%1\": %2")
-                            .arg(path, FileErrorReason(errno, file.errorString())));
+        throw SnapshotNotWritten(QStringLiteral("Не удается записать снимок плана \"%1\": %2")
+                                     .arg(path, FileErrorReason(errno, file.errorString())),
+                                 folder);
     SnapshotWriter(*this, file);
     errno = 0;
     if (!file.commit())
-        throw Exception(QStringLiteral("Не удается записать снимок плана \"%1\": %2")
-                            .arg(path, FileErrorReason(errno, file.errorString())));
+        throw SnapshotNotWritten(QStringLiteral("Не удается записать снимок плана \"%1\": %2")
+                                     .arg(path, FileErrorReason(errno, file.errorString())),
+                                 folder);
     SyncFolderOf(path);
 }
 

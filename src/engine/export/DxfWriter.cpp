@@ -4,6 +4,9 @@
 #include "foundation/ErrorTrail.h"
 #include "platform/CodePage.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
 
 namespace {
@@ -114,4 +117,19 @@ QStringList TDxfWriter::Lines() const
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+std::function<qint64(const QString&)>& FreeBytesSeam()
+{
+    static std::function<qint64(const QString&)> seam;
+    return seam;
+}
+
+qint64 FreeBytesFor(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const auto& seam = FreeBytesSeam())
+        return seam(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
 }

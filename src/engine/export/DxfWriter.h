@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class TDxfWriter {
@@ -47,3 +48,10 @@ private:
     std::size_t Used = 0;
     int Changed = 0;
 };
+
+// The bytes an ordinary user may still write in the folder that holds path; -1 when the
+// system does not say.
+qint64 FreeBytesFor(const QString& path);
+// A seam for tests of a nearly full disk: when set, FreeBytesFor asks it (with the
+// folder) instead of the system.
+std::function<qint64(const QString& folder)>& FreeBytesSeam();

@@ -7,14 +7,17 @@
 #include "engine/draw/CoordGrid.h"
 #include "engine/export/DxfWriter.h"
 #include "foundation/AppGlobalVar.h"
+#include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoServ.h"
 #include "foundation/StringNum.h"
+#include "foundation/UserError.h"
 #include "platform/FileLookup.h"
 #include "platform/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,10 @@ constexpr int ViewCentreYLine = 27;
 constexpr int ViewSizeLine = 53;
 // The sign pictures are rendered for the file at this resolution.
 constexpr Extended DxfDpi = 300;
+// The most grid crosses a plan's file may take: a town of 20 by 20 km at 1:500 has
+// 160 000; more is a node typed far off, not a plan.
+constexpr std::int64_t MaxDxfGridCrosses = 300000;
+const QString DxfCaption = QStringLiteral("Экспорт в DXF");
 
 // The template's lines, refused before anything is written or changed when it could
 // not hold the three values or would open the entities itself.
@@ -106,6 +113,199 @@ QString DxfText(const QString& text)
     return s;
 }
 
+// The grid crosses of the export over the rectangle xmin..xmax (north), ymin..ymax
+// (east) of a plan: all of the rectangle when it is small enough; else, for sheets far
+// apart (a route survey, a plan of two towns) whose rectangle no file could hold, most
+// of it over nothing, only the crosses within a step of a sheet's extent, row by row,
+// each once. Counted before any is written, so that the export can refuse a grid too
+// large before the first byte; the count stops past limit (Count() is then limit + 1),
+// so that counting a grid of billions takes no longer than a refusal needs.
+class TDxfGrid {
+public:
+    TDxfGrid(TGeoMap& m, Extended xmin, Extended ymin, Extended xmax, Extended ymax, std::int64_t limit)
+    {
+        if (!m.ShowCoordCross || m.MapProp.Scale == 0)
+            return;
+        Step = GridStep(m.MapProp.Scale);
+        if (Step <= 0)
+            return;
+        Xmin = xmin;
+        Ymin = ymin;
+        Xmax = xmax;
+        Ymax = ymax;
+        X0 = AlignGridStart(TruncMetres(xmin), Step);
+        Y0 = AlignGridStart(TruncMetres(ymin), Step);
+        Rows = GridCount(X0, RoundMetres(xmax), Step, true);
+        Columns = GridCount(Y0, RoundMetres(ymax), Step, true);
+        Full = Rows <= MaxGridItems / std::max<std::int64_t>(Columns, 1);
+        if (Full) {
+            Crosses = std::min(Rows * Columns, limit + 1);
+            return;
+        }
+        if (Rows > limit) {
+            Crosses = limit + 1;
+            return;
+        }
+        for (const auto& page : m.Pages) {
+            TGeoPoint lo = GeoPoint(1, 1), hi = GeoPoint(0, 0);
+            m.MaxMinCoord(page->Name, lo, hi);
+            if (lo.X <= hi.X && lo.Y <= hi.Y)
+                Boxes.push_back({lo.X - Step, lo.Y - Step, hi.X + Step, hi.Y + Step});
+        }
+        for (std::int64_t i = 0; i < Rows; ++i) {
+            RowRuns(X0 + i * Step);
+            std::int64_t next = 0;
+            for (const auto& [from, to] : Runs) {
+                if (to >= next)
+                    Crosses += to - std::max(from, next) + 1;
+                next = std::max(next, to + 1);
+            }
+            if (Crosses > limit) {
+                Crosses = limit + 1;
+                return;
+            }
+        }
+    }
+
+    // How many crosses ForEach gives, up to limit + 1 (more: not counted).
+    std::int64_t Count() const { return Crosses; }
+
+    // f(X, Y) for every cross, row by row from the south-west. Raises, writing nothing,
+    // for a grid of more than MaxGridItems crosses.
+    template <class F>
+    void ForEach(F f) const
+    {
+        if (Step <= 0)
+            return;
+        CheckGridItems(Crosses);
+        if (Full) {
+            ForEachGridNode(Xmin, Ymin, Xmax, Ymax, Step, true, f);
+            return;
+        }
+        for (std::int64_t i = 0; i < Rows; ++i) {
+            const std::int64_t X = X0 + i * Step;
+            RowRuns(X);
+            // Each column of a row once, however many ranges hold it.
+            std::int64_t next = 0;   // the first column not taken yet in this row
+            for (const auto& [from, to] : Runs) {
+                for (std::int64_t j = std::max(from, next); j <= to; ++j)
+                    f(X, Y0 + j * Step);
+                next = std::max(next, to + 1);
+            }
+        }
+    }
+
+private:
+    struct TBox {
+        Extended XMin, YMin, XMax, YMax;
+    };
+
+    // The column ranges of row X into Runs, sorted, overlapping ones as they come.
+    void RowRuns(std::int64_t X) const
+    {
+        Runs.clear();
+        for (const TBox& b : Boxes) {
+            if (Extended(X) < b.XMin || Extended(X) > b.XMax)
+                continue;
+            const std::int64_t from =
+                std::max<std::int64_t>(0, std::int64_t(std::ceil((b.YMin - Extended(Y0)) / Step)));
+            const std::int64_t to = std::min<std::int64_t>(
+                Columns - 1, std::int64_t(std::floor((b.YMax - Extended(Y0)) / Step)));
+            if (from <= to)
+                Runs.emplace_back(from, to);
+        }
+        std::sort(Runs.begin(), Runs.end());
+    }
+
+    std::int64_t Step = 0;
+    Extended Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
+    std::int64_t X0 = 0, Y0 = 0, Rows = 0, Columns = 0;
+    bool Full = true;
+    std::int64_t Crosses = 0;
+    std::vector<TBox> Boxes;
+    mutable std::vector<std::pair<std::int64_t, std::int64_t>> Runs;   // column ranges of one row
+};
+
+// A grid cross: two lines of 6 m through the node.
+void WriteCross(TGeoMap& m, TDxfWriter& out, std::int64_t X, std::int64_t Y)
+{
+    const Extended x = Extended(X), y = Extended(Y);
+    m.LineToAcad(out, 0, x - 3, y, x + 3, y, 1);
+    m.LineToAcad(out, 0, x, y - 3, x, y + 3, 1);
+}
+
+// The bytes of the file, a little over rather than under: the header as it stands, the
+// grid's crosses and one line entity for every segment, circle and text of the rendered
+// pictures, each as long as one at the plan's farthest corner, the texts with their
+// own length besides.
+qint64 EstimateDxfBytes(TGeoMap& m, const QStringList& header, const TDxfGrid& grid,
+                        Extended xmin, Extended ymin, Extended xmax, Extended ymax)
+{
+    TDxfWriter sample(nullptr);
+    const auto far = [](Extended lo, Extended hi) { return std::fabs(lo) > std::fabs(hi) ? lo : hi; };
+    const Extended fx = std::trunc(far(xmin, xmax)), fy = std::trunc(far(ymin, ymax));
+    if (std::fabs(fx) < 1e15L && std::fabs(fy) < 1e15L)
+        WriteCross(m, sample, std::int64_t(fx), std::int64_t(fy));
+    qint64 cross = 0;
+    for (const QString& line : sample.Lines())
+        cross += line.size() + 2;
+    cross = std::max<qint64>(cross, 200);
+    // An entity of an object may stand higher than the grid's (a height mark's elevation).
+    const qint64 entity = cross / 2 + 16;
+
+    qint64 bytes = 64;   // the entities' section and the end
+    for (const QString& line : header)
+        bytes += line.size() + 2;
+    bytes += grid.Count() * cross;
+    qint64 entities = 0, textBytes = 0;
+    const auto picture = [&](const TVpLayers& pict) {
+        for (const auto& layer : pict) {
+            for (const auto& g : layer->Polygons) {
+                entities += g->Points.GetCount();
+                for (const auto& hole : g->Holes)
+                    entities += hole->Points.GetCount();
+            }
+            entities += layer->Circles.GetCount() + layer->Lines.GetCount();
+            for (const auto& l : layer->Polylines)
+                entities += l->Points.GetCount();
+            for (const auto& t : layer->Texts) {
+                ++entities;
+                textBytes += t->Text.size();
+            }
+        }
+    };
+    const auto texts = [&](const TAutoTexts& list) {
+        for (const auto& t : list) {
+            ++entities;
+            textBytes += t->Text.size();
+        }
+    };
+    ForEachVisibleLayer(m.Pages, [&](RGLayer& layer) {
+        Walk(layer.Polygons, [&](RGPolygon& o) { picture(o.Picture); texts(o.AutoTexts); });
+        Walk(layer.Lines, [&](RGLine& o) { picture(o.Picture); texts(o.AutoTexts); });
+        Walk(layer.Points, [&](RGPoint& o) { picture(o.Picture); texts(o.AutoTexts); });
+        Walk(layer.Texts, [&](RGText& t) {
+            ++entities;
+            textBytes += t.Text.size();
+        });
+    });
+    return bytes + entities * entity + textBytes;
+}
+
+// Refuses a file its folder has no room for, before a byte of it is written.
+void CheckRoomFor(const QString& path, qint64 bytes)
+{
+    const qint64 free = FreeBytesFor(path);
+    if (free < 0 || bytes <= free)
+        return;
+    const auto mb = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
+    throw EUserError(DxfCaption,
+                     QStringLiteral("Для файла DXF \"%1\" нужно около %2 МБ, а в папке \"%3\" "
+                                    "свободно %4 МБ. Освободите место на диске или выберите "
+                                    "другую папку. Файл не записан.")
+                         .arg(path, mb(bytes), QFileInfo(path).absolutePath(), mb(free)));
+}
+
 void WriteAll(TGeoMap& m, const QString& FileName);
 
 }  // namespace
@@ -143,12 +343,22 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         header[ViewCentreXLine] = FltToStr3((YMin + YMax) / 2);
         header[ViewCentreYLine] = FltToStr3((XMin + XMax) / 2);
         header[ViewSizeLine] = FltToStr3(YMax - YMin);
-        TDxfWriter out(&file);
-        for (const QString& line : header)
-            out.Line(line);
-        // 3.
-        out.Pair(0, u"SECTION");
-        out.Pair(2, u"ENTITIES");
+        // A node mistyped a hundred kilometres off stretches the grid over all of it:
+        // refused before the first object is rendered, let alone written.
+        const TDxfGrid grid(m, XMin, YMin, XMax, YMax, MaxDxfGridCrosses);
+        if (grid.Count() > MaxDxfGridCrosses)
+            throw EUserError(DxfCaption,
+                             QStringLiteral("Сетка координат в файле DXF превысила бы "
+                                            "допустимые %1 крестов: план занимает %2 x %3 км. "
+                                            "Вероятно, какая-то точка плана введена с ошибкой в "
+                                            "координатах. Найдите ее (команда \"Вписать в "
+                                            "окно\" покажет весь план) или выключите сетку "
+                                            "координат и повторите экспорт. Файл \"%4\" не "
+                                            "записан.")
+                                 .arg(MaxDxfGridCrosses)
+                                 .arg(FloatToFixed((XMax - XMin) / 1000, 1))
+                                 .arg(FloatToFixed((YMax - YMin) / 1000, 1))
+                                 .arg(path));
 
         // 4. Every object of the visible sheets and layers at 300 dpi: the drawing renders
         // those of the window, the rest here, and all of them are noted for the screen to
@@ -175,6 +385,14 @@ void WriteAll(TGeoMap& m, const QString& FileName)
             Walk(layer.Lines, [&](RGLine& o) { render(o, &TSymbols::RenderLine); });
             Walk(layer.Points, [&](RGPoint& o) { render(o, &TSymbols::RenderPoint); });
         });
+
+        // 3. What the file will take, against what its folder has free; then the header.
+        CheckRoomFor(path, EstimateDxfBytes(m, header, grid, XMin, YMin, XMax, YMax));
+        TDxfWriter out(&file);
+        for (const QString& line : header)
+            out.Line(line);
+        out.Pair(0, u"SECTION");
+        out.Pair(2, u"ENTITIES");
 
         // 5. Per visible sheet, polygons under lines under points under texts.
         const auto captions = [&](TAutoTexts& texts) {
@@ -227,7 +445,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         m.AcadZ = 0;
 
         // 6, 7. The grid over the plan's extents, the end, and the file in its place.
-        m.CoordCrossToAcad(XMin, YMin, XMax, YMax, out);
+        grid.ForEach([&](std::int64_t X, std::int64_t Y) { WriteCross(m, out, X, Y); });
         out.Pair(0, u"ENDSEC");
         out.Pair(0, u"EOF");
         out.Flush();
@@ -340,80 +558,8 @@ void TGeoMap::CoordCrossToAcad(Extended xmin, Extended ymin, Extended xmax, Exte
 {
     TTrailGuard guard("GeoMap", "procedure TGeoMap.CoordCrossToAcad(const xmin,ymin,xmax,ymax:extended; "
                                 "const sl:TStringList;);");
-    if (!ShowCoordCross || MapProp.Scale == 0)
-        return;
-    const std::int64_t step = GridStep(MapProp.Scale);
-    if (step <= 0)
-        return;
-    const auto cross = [&](std::int64_t X, std::int64_t Y) {
-        const Extended x = Extended(X), y = Extended(Y);
-        LineToAcad(SL, 0, x - 3, y, x + 3, y, 1);
-        LineToAcad(SL, 0, x, y - 3, x, y + 3, 1);
-    };
-    const std::int64_t x0 = AlignGridStart(TruncMetres(xmin), step);
-    const std::int64_t y0 = AlignGridStart(TruncMetres(ymin), step);
-    const std::int64_t rows = GridCount(x0, RoundMetres(xmax), step, true);
-    const std::int64_t columns = GridCount(y0, RoundMetres(ymax), step, true);
-    if (rows <= MaxGridItems / std::max<std::int64_t>(columns, 1)) {
-        ForEachGridNode(xmin, ymin, xmax, ymax, step, true, cross);
-        return;
-    }
-    // Sheets far apart (a route survey, a plan of two towns) span a rectangle whose
-    // crosses no file could hold, most of them over nothing: then only the crosses within
-    // a step of a sheet's extent are written, row by row as before, each once. They are
-    // all counted before the first is written, so that a grid too large for any file is
-    // refused at once instead of after gigabytes of it.
-    CheckGridItems(rows);
-    struct TBox {
-        Extended XMin, YMin, XMax, YMax;
-    };
-    std::vector<TBox> boxes;
-    for (const auto& page : Pages) {
-        TGeoPoint lo = GeoPoint(1, 1), hi = GeoPoint(0, 0);
-        MaxMinCoord(page->Name, lo, hi);
-        if (lo.X <= hi.X && lo.Y <= hi.Y)
-            boxes.push_back({lo.X - step, lo.Y - step, hi.X + step, hi.Y + step});
-    }
-    std::vector<std::pair<std::int64_t, std::int64_t>> runs;   // column ranges of one row
-    // The column ranges of row X, sorted, overlapping ones as they come.
-    const auto rowRuns = [&](std::int64_t X) {
-        runs.clear();
-        for (const TBox& b : boxes) {
-            if (Extended(X) < b.XMin || Extended(X) > b.XMax)
-                continue;
-            const std::int64_t from = std::max<std::int64_t>(0, std::int64_t(std::ceil((b.YMin - Extended(y0)) / step)));
-            const std::int64_t to =
-                std::min<std::int64_t>(columns - 1, std::int64_t(std::floor((b.YMax - Extended(y0)) / step)));
-            if (from <= to)
-                runs.emplace_back(from, to);
-        }
-        std::sort(runs.begin(), runs.end());
-    };
-    // Each column of a row once, however many ranges hold it.
-    const auto forEachColumn = [&](auto f) {
-        std::int64_t next = 0;   // the first column not taken yet in this row
-        for (const auto& [from, to] : runs) {
-            for (std::int64_t j = std::max(from, next); j <= to; ++j)
-                f(j);
-            next = std::max(next, to + 1);
-        }
-    };
-    std::int64_t total = 0;
-    for (std::int64_t i = 0; i < rows; ++i) {
-        rowRuns(x0 + i * step);
-        std::int64_t next = 0;
-        for (const auto& [from, to] : runs) {
-            if (to >= next)
-                total += to - std::max(from, next) + 1;
-            next = std::max(next, to + 1);
-        }
-        CheckGridItems(total);
-    }
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const std::int64_t X = x0 + i * step;
-        rowRuns(X);
-        forEachColumn([&](std::int64_t j) { cross(X, y0 + j * step); });
-    }
+    const TDxfGrid grid(*this, xmin, ymin, xmax, ymax, MaxGridItems);
+    grid.ForEach([&](std::int64_t X, std::int64_t Y) { WriteCross(*this, SL, X, Y); });
 }
 
 void TGeoMap::LineToAcad(TDxfWriter& SL, std::int32_t, Extended X1, Extended Y1, Extended X2, Extended Y2,

@@ -6,6 +6,7 @@
 
 #include "foundation/GeoDataObjects.h"
 #include "foundation/GeoTypes.h"
+#include "foundation/UserError.h"
 
 #include <QString>
 #include <QStringView>
@@ -25,6 +26,12 @@ void WritePlanSnapshot(TGeoMap& map, QIODevice& out);
 // Whether the writer writes a and b as the same coordinate line in an object of this
 // precision class (a class above 3 writes millimetres): what a closed contour is.
 bool SameWrittenPair(TPrecision precision, const TGeoPoint& a, const TGeoPoint& b);
+
+// The refusal of a file's content, told to the user as a plain message: what is wrong
+// (a number's own text said in Russian), "сбой в строке N файла "name"", and what to do
+// about it. Raised by the native reader and the imports alike.
+inline const QString PlanNotReadCaption = QStringLiteral("Файл плана не прочитан");
+EUserError BadPlanLine(const QString& message, int lineNo, const QString& fileName);
 
 // Points the plan's handlers of mcNewMap to mcSaveSelected at the plan and file
 // commands, its snapshot writer at WritePlanSnapshot and its readers of the kinds "Old"

@@ -20,12 +20,33 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+EUserError BadPlanLine(const QString& message, int lineNo, const QString& fileName)
+{
+    // The number readers speak as their library did; the user reads Russian.
+    static const QRegularExpression notNumber(
+        QStringLiteral("^'(.*)' is not a valid (integer|floating point) value$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString what = message;
+    if (const QRegularExpressionMatch m = notNumber.match(message); m.hasMatch())
+        what = QStringLiteral("\"%1\" - не %2")
+                   .arg(m.captured(1), m.captured(2) == QLatin1String("integer") ? QStringLiteral("целое число")
+                                                                                 : QStringLiteral("число"));
+    return EUserError(PlanNotReadCaption,
+                      what + QStringLiteral("\rсбой в строке %1 файла \"%2\"\r"
+                                            "План не изменен. Исправьте строку %1 в текстовом "
+                                            "редакторе (кодировка Windows-1251) или откройте "
+                                            "другую копию плана.")
+                                 .arg(lineNo)
+                                 .arg(fileName));
+}
 
 namespace {
 
@@ -304,8 +325,10 @@ bool TPlanFileReader::Read(const QString& fileName)
     const QString path = FindExistingPath(fileName);
     QFile file(path.isEmpty() ? fileName : path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Не удается открыть файл плана \"%1\": %2")
-                            .arg(fileName, file.errorString()));
+        throw EUserError(PlanNotReadCaption,
+                         QStringLiteral("Не удается открыть файл плана \"%1\": %2\r"
+                                        "Проверьте, что файл есть и его можно читать.")
+                             .arg(fileName, file.errorString()));
     // Anything else read as a plan would pour message boxes over the user, or read as
     // an empty plan that a save would then write over a real file. Looked at before
     // the file is read, so that a large file of another kind is not read whole.
@@ -314,9 +337,10 @@ bool TPlanFileReader::Read(const QString& fileName)
     while (firstEnd < head.size() && head[firstEnd] != '\r' && head[firstEnd] != '\n')
         ++firstEnd;
     if (DecodeCodePage(head.left(firstEnd)) != PlanFileHeader)
-        throw Exception(QStringLiteral("Файл \"%1\" не является файлом плана: его первая строка "
-                                       "не \"%2\"")
-                            .arg(fileName, PlanFileHeader));
+        throw EUserError(PlanNotReadCaption,
+                         QStringLiteral("Файл \"%1\" не является файлом плана: его первая строка "
+                                        "не \"%2\"\rВыберите файл плана.")
+                             .arg(fileName, PlanFileHeader));
 
     if (!ReplacePlan)
         for (int i = 0; i < Map.Pages.GetCount(); ++i)
@@ -352,8 +376,11 @@ bool TPlanFileReader::Read(const QString& fileName)
             block.resize(kept + want);
             const qint64 got = file.read(block.data() + kept, want);
             if (got < 0 || file.error() != QFileDevice::NoError)
-                throw Exception(QStringLiteral("Ошибка чтения файла плана \"%1\": %2")
-                                    .arg(fileName, file.errorString()));
+                throw EUserError(PlanNotReadCaption,
+                                 QStringLiteral("Ошибка чтения файла плана \"%1\": %2\r"
+                                                "План не изменен. Скопируйте файл на исправный "
+                                                "диск и откройте его снова.")
+                                     .arg(fileName, file.errorString()));
             const bool last = got == 0;
             const qsizetype n = kept + got;
             const char* data = block.constData();
@@ -395,7 +422,7 @@ bool TPlanFileReader::Read(const QString& fileName)
                     try {
                         Dispatch(Line);
                     } catch (const Exception& e) {
-                        throw Exception(e.Message + AtLine() + QStringLiteral(" файла \"%1\"").arg(fileName));
+                        throw BadPlanLine(e.Message, LineNo, fileName);
                     }
                 }
                 start = next;
@@ -422,14 +449,21 @@ bool TPlanFileReader::Read(const QString& fileName)
         for (const TFrame& frame : Stack)
             open.append(frame.Tag);
         if (MismatchLine > 0)
-            throw Exception(QStringLiteral("Файл плана \"%1\" поврежден: метка конца раздела %2 "
-                                           "в строке %3 не соответствует открытому разделу %4, "
-                                           "и разделы %5 остались незакрытыми")
+            throw EUserError(PlanNotReadCaption,
+                             QStringLiteral("Файл плана \"%1\" поврежден: метка конца раздела %2 "
+                                            "в строке %3 не соответствует открытому разделу %4, "
+                                            "и разделы %5 остались незакрытыми\r"
+                                            "План не изменен. Откройте другую копию плана или "
+                                            "исправьте строку %3 в текстовом редакторе.")
                                 .arg(fileName, MismatchEnd)
                                 .arg(MismatchLine)
                                 .arg(MismatchOpen, open.join(QStringLiteral(", "))));
-        throw Exception(QStringLiteral("Файл плана \"%1\" оборван: после последней строки (%2) "
-                                       "остались незакрытыми разделы %3")
+        throw EUserError(PlanNotReadCaption,
+                         QStringLiteral("Файл плана \"%1\" оборван: после последней строки (%2) "
+                                        "остались незакрытыми разделы %3\r"
+                                        "Файл записан не до конца (прервано копирование или "
+                                        "запись, переполнен диск). План не изменен. Откройте "
+                                        "полную копию плана.")
                             .arg(fileName)
                             .arg(LineNo)
                             .arg(open.join(QStringLiteral(", "))));

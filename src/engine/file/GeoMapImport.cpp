@@ -4,6 +4,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/commands/RasterFilter.h"
+#include "engine/file/GeoMapFile.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
@@ -69,8 +70,7 @@ void ReadImportLines(TGeoMap& map, const QString& fileName,
         try {
             line(current, lineNo);
         } catch (const Exception& e) {
-            throw Exception(e.Message + QLatin1Char('\r') +
-                            QStringLiteral("сбой в строке %1 файла \"%2\"").arg(lineNo).arg(fileName));
+            throw BadPlanLine(e.Message, lineNo, fileName);
         }
         if (end < n)
             end += (bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') ? 2 : 1;

@@ -5,6 +5,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/ViewPixel.h"
+#include "engine/view/DisplayScale.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/Platform.h"
 
@@ -202,8 +203,7 @@ void TGeoMap::ViewStep(int W, int H)
     };
     // Steps 1 to 7 of a zoom to DisplayScale keeping the plan point under pixel (px, py).
     const auto zoomAbout = [&](int px, int py) {
-        if (DisplayScale < 1)
-            DisplayScale = 1;
+        DisplayScale = ClampDisplayScale(DisplayScale);
         const bool hadScale = FactorX != 0 && FactorY != 0;   // no view yet: nothing to keep
         Extended ax = 0, ay = 0;
         if (hadScale)

@@ -7,6 +7,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/UserError.h"
 #include "imaging/JpegWriter.h"
 #include "imaging/PictureRegistry.h"
 #include "platform/CodePage.h"
@@ -18,8 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -126,6 +129,21 @@ QString CurrentExceptionMessage()
     return CaughtExceptionMessage(std::current_exception());
 }
 
+// Shows e as a plain message when it is the user's situation; false for anything else.
+bool TellUserError(std::exception_ptr e)
+{
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const EUserError& x) {
+        ClearErrorTrail();
+        ShowMsgDialog(x.Caption, x.Message);
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 }  // namespace
 
 QString CaughtExceptionMessage(std::exception_ptr e)
@@ -156,6 +174,8 @@ void HandleApplicationException(QObject* sender, std::exception_ptr e) noexcept
 {
     try {
         // A copy: the handler may install another while it runs.
+        if (TellUserError(e))
+            return;
         const TApplicationExceptionHandler handler = HandlerSlot().Handler;
         if (handler)
             handler(sender, e);
@@ -193,26 +213,34 @@ QWidget* TgsCatcher::Active() const
                                                                       : nullptr;
 }
 
-bool TgsCatcher::CountRepeat(const QString& message)
+QString TgsCatcher::FailureKind(const QObject* sender, const QString& message)
 {
-    const QDateTime now = ReportMoment();
-    const qint64 since = LastMoment.isValid() ? LastMoment.msecsTo(now) : -1;
-    const bool repeat = message == LastMessage && since >= 0 && since <= RepeatWindowMs;
-    LastMoment = now;
-    if (!repeat) {
-        LastMessage = message;
-        Repeats = 1;
-        LastReport.clear();
-        return false;
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QString kind;
+    if (sender)
+        kind = QString::fromLatin1(sender->metaObject()->className()) + QLatin1Char('/') +
+               sender->objectName();
+    kind += QLatin1Char('\n');
+    // The innermost routine the failure passed: the first block of the trail.
+    if (ErrorInfo) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, ErrorInfo->size()); ++i)
+            kind += ErrorInfo->at(i) + QLatin1Char('\n');
     }
-    ++Repeats;
-    if (!LastReport.isEmpty()) {
-        // The one report of the run of failures keeps their count, after its "Error is" line.
-        QStringList lines = LastReport;
-        lines.insert(6, QStringLiteral("Times repeated: [") + QString::number(Repeats) +
+    kind += message;
+    return kind.replace(digits, QStringLiteral("#"));
+}
+
+bool TgsCatcher::CountRepeat(RKind& kind)
+{
+    if (++kind.Count == 1)
+        return false;
+    if (!kind.Report.isEmpty()) {
+        // The one report of the kind keeps their count, after its "Error is" line.
+        QStringList lines = kind.Report;
+        lines.insert(6, QStringLiteral("Times repeated: [") + QString::number(kind.Count) +
                             QLatin1Char(']'));
         try {
-            WriteFileBytes(ReportPath + QStringLiteral(".txt"), Cp1251Lines(lines));
+            WriteFileBytes(kind.ReportPath + QStringLiteral(".txt"), Cp1251Lines(lines));
         } catch (...) {
             // The first report stands; only its count is not brought up to date.
         }
@@ -224,14 +252,18 @@ void TgsCatcher::HandleException(QObject* sender, std::exception_ptr e) noexcept
 {
     QString message = UnknownError;
     try {
+        if (TellUserError(e))
+            return;
         message = CaughtExceptionMessage(e);
-        // A failure that comes back on every tick of a timer is one failure to the user:
-        // one window and one report, its count kept, and the program goes on.
-        if (CountRepeat(message)) {
+        // A failure that comes back on every tick of a timer, or each time the user
+        // tries again, is one failure to the user: one window and one report, its
+        // count kept, and the program goes on.
+        RKind& kind = Kinds[FailureKind(sender, message)];
+        if (CountRepeat(kind)) {
             ClearErrorTrail();
             return;
         }
-        Report(message);
+        Report(message, kind);
     } catch (...) {
         try {
             MessageDlg(QStringLiteral("Ошибка : ") + message + CR +
@@ -248,7 +280,7 @@ void TgsCatcher::HandleException(QObject* sender, std::exception_ptr e) noexcept
     }
 }
 
-void TgsCatcher::Report(const QString& errorMessage)
+void TgsCatcher::Report(const QString& errorMessage, RKind& kind)
 {
     // Before the run folders exist the path would lead to "/Errors" at the root.
     const QString folder = SessionFolder.isEmpty()
@@ -288,6 +320,11 @@ void TgsCatcher::Report(const QString& errorMessage)
                 return true;
             });
         }
+    }
+
+    if (text.Written) {
+        kind.ReportPath = ReportPath;
+        kind.Report = LastReport;
     }
 
     const QString stars(52, QLatin1Char('*'));

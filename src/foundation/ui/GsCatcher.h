@@ -5,12 +5,12 @@
 // the program goes on with the document and the journal untouched.
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -24,7 +24,8 @@ using TApplicationExceptionHandler = std::function<void(QObject* sender, std::ex
 // Installs handler (empty: none) in place of any other; returns the previous one.
 TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler);
 // Hands e to the installed handler or, with none, shows its text in the standard error
-// box (MessageDlg). Never throws: whatever fails in there is swallowed, since the caller
+// box (MessageDlg). An EUserError goes to neither: it is the user's situation, shown
+// as a plain message under its caption (ShowMsgDialog), the trail cleared. Never throws: whatever fails in there is swallowed, since the caller
 // is the event loop.
 void HandleApplicationException(QObject* sender, std::exception_ptr e) noexcept;
 
@@ -42,7 +43,9 @@ public:
     // false removes it, and the application falls back to its plain error box.
     void SetEnabled(bool enabled);
 
-    // The handler: the three report files, the message box, the trail cleared. Never
+    // The handler: the three report files, the message box, the trail cleared; a
+    // failure of a kind already reported is only counted into that report, and an
+    // EUserError is shown as a plain message without a report. Never
     // throws: a file that cannot be written, or a failure of the handler itself, is told
     // in the message instead.
     void HandleException(QObject* sender, std::exception_ptr e) noexcept;
@@ -61,20 +64,31 @@ public:
     // The last report: SessionFolder + "/Errors/" + its base name, without extension.
     QString ReportPath;
 
-    // The same message again within this many milliseconds of the last one is a repeat:
-    // counted into the report already written, no window shown.
-    static constexpr qint64 RepeatWindowMs = 5000;
-
 private:
+    // What makes two failures one kind: where it came from (the object the event was
+    // for, the innermost routine of the trail) and its message with every run of
+    // digits masked, so that a number that changes from one failure to the next (a
+    // line, a count, a coordinate) does not make each of them new.
+    static QString FailureKind(const QObject* sender, const QString& message);
+
+    struct RKind {
+        int Count = 0;          // failures of this kind in the run
+        QString ReportPath;     // its report, without extension (empty: none written)
+        QStringList Report;     // the text report's lines as written
+    };
+
     QWidget* Active() const;
-    void Report(const QString& errorMessage);
-    // True when message repeats the last failure (its count then written into that
-    // failure's report); false starts a new run of failures.
-    bool CountRepeat(const QString& message);
+    // kind: the entry the written report is noted in, before its window shows, so that
+    // a failure of the same kind while the window is open is counted, not shown.
+    void Report(const QString& errorMessage, RKind& kind);
+    // Counts a repeat into its kind's report; the first of a kind answers false.
+    bool CountRepeat(RKind& kind);
 
     bool IsEnabled = false;
-    QString LastMessage;
-    QDateTime LastMoment;
-    int Repeats = 0;
+    // Every kind met in this run: the first of a kind is reported and shown, later ones
+    // are counted into that report, however slowly or interleaved they come.
+    // A map: the entry of a report whose window is open stays where it is while
+    // failures of other kinds are added.
+    std::map<QString, RKind> Kinds;
     QStringList LastReport;   // the text report's lines as last written
 };

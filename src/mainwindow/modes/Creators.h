@@ -16,7 +16,8 @@ extern std::function<bool(int lm)> FavouritesPaletteShown;
 
 // Builds the parameters with params and hands the command to the main plan; a text the
 // command formatter refuses (a "<", ">" or line break in a field) is shown in the
-// message window instead and nothing is sent.
+// message window instead and nothing is sent, as is a character the plan file cannot
+// hold (not in code page 1251).
 bool IssueCommand(TMapCommand command, const std::function<QString()>& params);
 
 // The user caption settings a new point takes: one group of five values.

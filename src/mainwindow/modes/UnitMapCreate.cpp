@@ -4,6 +4,7 @@
 
 #include "controls/ExSpeedButton.h"
 #include "dialogs/objects/ObjectFields.h"
+#include "dialogs/objects/PlanTextEdit.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -46,6 +47,11 @@ bool IssueCommand(TMapCommand command, const std::function<QString()>& params)
         text = params();
     } catch (const Exception& e) {
         MessageDlg(e.Message, mtError);
+        return false;
+    }
+    // Said here in the user's words, not by the command frame naming the command.
+    if (const QString c = FirstCharNotInPlanCodePage(text); !c.isEmpty()) {
+        MessageDlg(PlanCodePageRefusal(c) + QStringLiteral(": объект не создан."), mtError);
         return false;
     }
     MainMap->DoCommand(command, text);
@@ -229,6 +235,17 @@ void TFormMap::CreatePointByCoordinates(Extended X, Extended Y)
 
 void TFormMap::CreateTextObject()
 {
+    // A text the plan file cannot hold makes no command: the preview goes with it, and
+    // nothing reaches the journal or the undo steps.
+    if (const QString c = FirstCharNotInPlanCodePage(TextCaption); !c.isEmpty()) {
+        PaintBitmap();
+        DisplaySurf->update();
+        ShowMsgDialog(QStringLiteral("Надпись"),
+                      PlanCodePageRefusal(c) +
+                          QStringLiteral(". Исправьте надпись в окне \"Параметры создания "
+                                         "объектов\" на вкладке \"Текстовые\"."));
+        return;
+    }
     int page = -1, layer = -1;
     // Texts go to the caption layer, not by the layer rules.
     const std::uint8_t autoLayer = DestAutoLayer;

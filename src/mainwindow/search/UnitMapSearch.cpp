@@ -8,6 +8,7 @@
 #include "dialogs/find/UnitTransform.h"
 #include "editors/EditorDialogs.h"
 #include "engine/GeoMap.h"
+#include "engine/view/DisplayScale.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ui/GsCatcher.h"
 #include "mainwindow/MapMenuItems.h"
@@ -111,7 +112,8 @@ void TFormMap::FindDialog1Find()
         // then that extent about the text, as a view of its own.
         const QSize size = SurfaceSize();
         const int libraryScale = MainMap->Symbols ? MainMap->Symbols->GetScale() : 0;
-        MainMap->DisplayScale = libraryScale > 0 ? libraryScale : MainMap->MapProp.Scale;
+        MainMap->DisplayScale =
+            ClampDisplayScale(libraryScale > 0 ? libraryScale : MainMap->MapProp.Scale);
         MainMap->Draw(size.width(), size.height(), 5, ddScreen);
         Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         MainMap->ScrToGeo(size.height(), 0, 0, x1, y1);

@@ -143,26 +143,24 @@ void TSemServices::decode(TLmode lm, const QString& semArg, QString& res)
             res = text;
             excludes->append(standard);
         } else {
-            for (;;) {
-                if (const auto& refresh = SemDialogHooks().LoadFKNs02)
-                    refresh();
-                int lmode = lm;
-                QString s = sem;
-                // Anything but OK counts as cancelled, so that no window result can keep
-                // the question going for ever.
-                if (SemDlg(5, lmode, s) != mrOk) {
-                    QString items;
-                    Codec.Split(sem);
-                    Codec.STDdecode(res);
-                    Codec.Decode(items);
-                    res += items;
-                    return;
-                }
-                if (Codec.SemToWrkName(lm, sem, work)) {
-                    res = work;
-                    break;
-                }
+            // The classifier window once per question: named there, the object decodes by
+            // its new work name; anything else (cancelled, closed, or confirmed without a
+            // name) gives the standard text, and the export or open that asked goes on.
+            // Asking again until a name exists would hold the user in a chain of windows.
+            if (const auto& refresh = SemDialogHooks().LoadFKNs02)
+                refresh();
+            int lmode = lm;
+            QString s = sem;
+            const bool named = SemDlg(5, lmode, s) == mrOk && Codec.SemToWrkName(lm, sem, work);
+            if (!named) {
+                QString items;
+                Codec.Split(sem);
+                Codec.STDdecode(res);
+                Codec.Decode(items);
+                res += items;
+                return;
             }
+            res = work;
         }
     }
     Codec.Split(sem);
