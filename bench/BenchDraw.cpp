@@ -346,7 +346,7 @@ void BM_PanPastEdge(benchmark::State& state, bool shifted)
         const auto map = SeenPlan(true);
         TPanelTimings panel;
         map->Services = &panel;
-        map->ShiftRedrawOn = shifted ? 1 : 0;
+        map->PictureOnHand.ShiftRedrawOn = shifted ? 1 : 0;
         int step = 2000, shifts = 0, pans = 0;
         for (auto _ : state) {
             auto view = std::make_unique<RMapView>(*map->MapViews.Item);
@@ -355,12 +355,12 @@ void BM_PanPastEdge(benchmark::State& state, bool shifted)
             view->ViewYMax += metres;
             map->MapViews.AddItem(std::move(view));
             map->DrawPan(W, H);
-            shifts += map->Shifted ? 1 : 0;
+            shifts += map->PictureOnHand.Shifted ? 1 : 0;
             ++pans;
             step = -step;
         }
         map->Services = nullptr;
-        map->ShiftRedrawOn = 1;
+        map->PictureOnHand.ShiftRedrawOn = 1;
         // The parts of the last pan, as its status panel shows them.
         if (!panel.Drawings.empty()) {
             state.counters["render_ms"] = panel.Drawings.back()[0] * 1000;
@@ -368,7 +368,7 @@ void BM_PanPastEdge(benchmark::State& state, bool shifted)
         }
         state.counters["shifted_share"] = pans > 0 ? double(shifts) / pans : 0;
         double area = 0;
-        for (const QRect& r : map->ShiftedAreas)
+        for (const QRect& r : map->PictureOnHand.ShiftedAreas)
             area += double(r.width()) * r.height();
         state.counters["redrawn_share"] = area / (double(map->Bitmap.width()) * map->Bitmap.height());
     });
@@ -419,13 +419,13 @@ void BM_Hit(benchmark::State& state, bool dense, bool grid = false)
         map.SelectPagesMode = 0;
         map.SelectLayersMode = 0;
         map.SelectObjectKind = 0;
-        map.FindByExtents = grid ? 1 : 0;
+        map.PictureOnHand.FindByExtents = grid ? 1 : 0;
         if (grid)
             map.CurrentExtents();
         for (auto _ : state)
             map.FindObjects(at.X, at.Y, rect);
         state.counters["hits"] = map.FoundObjects.GetCount();
-        map.FindByExtents = 1;
+        map.PictureOnHand.FindByExtents = 1;
     });
 }
 
@@ -448,7 +448,7 @@ void BM_HitAfterEdit(benchmark::State& state)
         map->SelectPagesMode = 0;
         map->SelectLayersMode = 0;
         map->SelectObjectKind = 0;
-        map->FindByExtents = 1;
+        map->PictureOnHand.FindByExtents = 1;
         const QString userTexts = TCommandValues().Fixed(1.5L, 1).Fixed(-0.5L, 1).Int(0).Fixed(1).Int(0).Group();
         const QString params = TCommandParams()
                                    .Int(0)

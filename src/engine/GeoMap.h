@@ -12,6 +12,7 @@
 
 #include "engine/commands/MapCommand.h"
 #include "engine/draw/ObjectExtents.h"
+#include "engine/draw/PictureOnHand.h"
 #include "foundation/GeoDataObjects.h"
 #include "foundation/GeoDataObjectsFound.h"
 
@@ -388,14 +389,15 @@ public:
     QSet<const void*> ForeignSigns;
     // ---- end of plan drawing -------------------------------------------------------------
 
-    // ---- Object extents and the redraw of what an edit touched (draw/ObjectExtents.*,
-    // draw/GeoMapDrawDirty.cpp) ---------------------------------------------------------
+    // ---- Object extents, the picture on hand and the drawings that continue it
+    // (draw/ObjectExtents.*, draw/PictureOnHand.*, draw/GeoMapDrawDirty.cpp,
+    // draw/GeoMapDrawShift.cpp) ---------------------------------------------------------
     // Commands run on the plan, counted by DoCommand: the extents' grid answers for the
     // plan only while none ran since it was built.
     std::uint64_t EditCount = 0;
-    // The grid of the objects' extents as the last screen drawing drew them; null until
-    // one did.
-    std::unique_ptr<TObjectExtents> Extents;
+    // The picture the last screen drawing left: what it was drawn with, the extents'
+    // grid, the objects going since, the switches of the continuing drawings.
+    TPictureOnHand PictureOnHand;
     // The grid for the plan as it is now, built when missing or out of date (a command
     // ran, signs were rendered, sheets, layers or lists changed).
     const TObjectExtents& CurrentExtents();
@@ -408,35 +410,6 @@ public:
     // after its rendering, and of the objects noted as going; false (nothing drawn)
     // when the picture on hand is not the one a whole drawing would redraw from.
     bool DrawDirty(int W, int H);
-    // 1: mode 7 on the screen redraws only what the edit touched; 0: the whole picture,
-    // the plain drawing the partial one is checked against.
-    std::uint8_t DirtyRedrawOn = 1;
-    // 1: the hit test takes its candidates from the extents' grid; 0: it tests every
-    // object, the plain search the grid's is checked against.
-    std::uint8_t FindByExtents = 1;
-    // Records a whole screen drawing as the picture on hand, and brings the extents' grid
-    // up to it (the drawing measured texts and rendered signs).
-    void NoteWholePicture(int W, int H, bool withSigns);
-    // What the picture on hand was drawn with, to be the same for a partial redraw.
-    struct RPictureState {
-        Extended ViewXMin = 0, ViewYMin = 0, FactorX = 0, FactorY = 0;
-        std::int32_t OutputScale = 0, PlanScale = 0, ScrollX = 0, ScrollY = 0, DrawH = 0, W = 0, H = 0;
-        std::int32_t BackColor = 0, NodeColor = 0, UserVectorColour = 0;
-        std::int32_t FrameColor500 = 0, FrameColor5000 = 0, NomColor = 0;
-        std::uint8_t Switches[9] = {};
-        const void* Symbols = nullptr;
-        Extended Dpi = 0;
-        QSize Size;
-        bool operator==(const RPictureState&) const = default;
-    };
-    RPictureState PictureStateNow(int W, int H) const;
-    // Set by a whole screen drawing with signs, cleared by any other drawing.
-    bool PictureOnHand = false;
-    RPictureState PictureDrawnWith;
-    TObjectExtent GoingObjects;   // noted since the last drawing
-    // ---- end of object extents ---------------------------------------------------------
-
-    // ---- A pan drawn by shifting the picture (draw/GeoMapDrawShift.cpp) ---------------
     // The screen drawing after a pan (mode 3): the picture on hand shifted by the pan and
     // only what it does not hold drawn, when that paints the pixels a whole drawing
     // paints; else the whole drawing.
@@ -452,14 +425,7 @@ public:
     // open on the picture: tiled over area alone, or clipped to it (the plain path of the
     // redraw after an edit).
     void DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area);
-    // 1: a pan shifts the picture; 0: a pan draws the whole picture, the plain drawing
-    // the shifted one is checked against.
-    std::uint8_t ShiftRedrawOn = 1;
-    // Whether the last DrawShifted shifted the picture, and the rectangles of the picture
-    // it drew again.
-    bool Shifted = false;
-    std::vector<QRect> ShiftedAreas;
-    // ---- end of a pan drawn by shifting ------------------------------------------------
+    // ---- end of the picture on hand ----------------------------------------------------
 
     // ---- Coordinate grid, sheet frames and snapping nodes ------------------------------
     // (draw/GeoMapGrid.cpp, draw/GeoMapScreenNodes.cpp; the grid's numbers in

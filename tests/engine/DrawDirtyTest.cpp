@@ -71,7 +71,7 @@ protected:
         const QPoint far(1, 1);
         const QRgb kept = M().Bitmap.pixel(far);
         M().Bitmap.setPixel(far, 0xFF123456);
-        M().DirtyRedrawOn = 1;
+        M().PictureOnHand.DirtyRedrawOn = 1;
         M().Draw(W, H, 7, ddScreen);
         ASSERT_EQ(M().Bitmap.pixel(far), 0xFF123456u) << "the whole picture was drawn again";
         M().Bitmap.setPixel(far, kept);
@@ -90,9 +90,9 @@ protected:
     void ExpectAsWhole(const char* what)
     {
         const QImage partial = M().Bitmap.copy();
-        M().DirtyRedrawOn = 0;
+        M().PictureOnHand.DirtyRedrawOn = 0;
         M().Draw(W, H, 7, ddScreen);
-        M().DirtyRedrawOn = 1;
+        M().PictureOnHand.DirtyRedrawOn = 1;
         const QImage& whole = M().Bitmap;
         ASSERT_EQ(partial.size(), whole.size());
         long differing = 0;
@@ -229,11 +229,11 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
     std::uniform_real_distribution<double> x(1000, 1160), y(1980, 2160);
     const auto expectGridAsBuilt = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_NE(M().Extents, nullptr);
-        ASSERT_EQ(M().Extents->Key(), M().ExtentKeyNow()) << "the hit test would build the grid again";
+        ASSERT_NE(M().PictureOnHand.Grid(), nullptr);
+        ASSERT_EQ(M().PictureOnHand.Grid()->Key(), M().ExtentKeyNow()) << "the hit test would build the grid again";
         TObjectExtents built;
         built.Build(M().Pages, M().ExtentKeyNow());
-        const TObjectExtents& grid = *M().Extents;
+        const TObjectExtents& grid = *M().PictureOnHand.Grid();
         ASSERT_EQ(grid.Count(), built.Count());
         for (std::size_t i = 0; i < built.Count(); ++i) {
             const RExtentEntry& a = grid.Entry(i);
@@ -252,10 +252,10 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
                     h.emplace_back(f->PageIndex, f->LayerIndex, f->ObjectIndex, f->Kind);
                 return h;
             };
-            M().FindByExtents = 0;
+            M().PictureOnHand.FindByExtents = 0;
             M().FindObjects(cx, cy, rect);
             const auto plain = hits();
-            M().FindByExtents = 1;
+            M().PictureOnHand.FindByExtents = 1;
             M().FindObjects(cx, cy, rect);
             EXPECT_EQ(hits(), plain) << c;
         }

@@ -394,7 +394,7 @@ TEST_F(DrawPlan, ModesRenderWhatTheyPromise)
     EXPECT_EQ(names(), QStringLiteral("знак,#,#"));
     // A marker naming no object renders nothing and, in the whole redraw, draws the rest
     // (the redraw of only what an edit touched is checked against it in DrawDirtyTest).
-    M().DirtyRedrawOn = 0;
+    M().PictureOnHand.DirtyRedrawOn = 0;
     M().EditedObject = 9;
     a.SignName = QStringLiteral("знак");
     Square(a.Picture, a.Position, 2, Red, 1, Red);

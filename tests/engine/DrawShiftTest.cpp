@@ -132,14 +132,14 @@ protected:
     bool PanAndCompare(const QString& name, QPointF by)
     {
         Drag(by);
-        M().ShiftRedrawOn = 1;
+        M().PictureOnHand.ShiftRedrawOn = 1;
         M().DrawPan(W, H);
-        const bool shifted = M().Shifted;
+        const bool shifted = M().PictureOnHand.Shifted;
         const QImage picture = M().Bitmap.copy();
-        M().ShiftRedrawOn = 0;
+        M().PictureOnHand.ShiftRedrawOn = 0;
         M().DrawPan(W, H);
-        M().ShiftRedrawOn = 1;
-        EXPECT_FALSE(M().Shifted);
+        M().PictureOnHand.ShiftRedrawOn = 1;
+        EXPECT_FALSE(M().PictureOnHand.Shifted);
         ExpectSamePicture(picture, M().Bitmap, name);
         return shifted;
     }
@@ -217,7 +217,7 @@ TEST_F(DrawShift, PanAfterAnEditShiftsOnlyThePictureThatShowsIt)
                           .arg(double(centre.Y) + 4, 0, 'f', 2));
         Drag(QPointF(25, -18));
         M().DrawPan(W, H);
-        EXPECT_FALSE(M().Shifted) << "the picture on hand does not show the new point";
+        EXPECT_FALSE(M().PictureOnHand.Shifted) << "the picture on hand does not show the new point";
 
         M().StrToComm(QStringLiteral("mcNewPoint=<0><0><ОТА/Ф002;ИВ150.10;ИД3.5><%1><%2><2><0><><0><0>")
                           .arg(double(centre.X) - 6, 0, 'f', 2)
@@ -268,7 +268,7 @@ TEST_F(DrawShift, WhatNoShiftGivesDrawsTheWholePicture)
         change();
         M().Bitmap.setPixel(1, 1, 0xFF123456);
         M().DrawPan(W, H);
-        EXPECT_FALSE(M().Shifted);
+        EXPECT_FALSE(M().PictureOnHand.Shifted);
         EXPECT_NE(M().Bitmap.pixel(1, 1), 0xFF123456u) << "the whole picture is drawn";
     }
 }
@@ -280,12 +280,12 @@ TEST_F(DrawShift, OnlyTheExposedStripsAndTheObjectsAcrossTheirEdgesAreDrawn)
     View(centre, 500);
     Drag(QPointF(40, 0));
     M().DrawPan(W, H);
-    ASSERT_TRUE(M().Shifted);
-    ASSERT_FALSE(M().ShiftedAreas.empty());
+    ASSERT_TRUE(M().PictureOnHand.Shifted);
+    ASSERT_FALSE(M().PictureOnHand.ShiftedAreas.empty());
     // The first area is the strip the picture moved away from: its whole height.
-    EXPECT_EQ(M().ShiftedAreas.front(), QRect(0, 0, 40, 3 * H));
+    EXPECT_EQ(M().PictureOnHand.ShiftedAreas.front(), QRect(0, 0, 40, 3 * H));
     long drawn = 0;
-    for (const QRect& r : M().ShiftedAreas) {
+    for (const QRect& r : M().PictureOnHand.ShiftedAreas) {
         EXPECT_TRUE(M().Bitmap.rect().contains(r));
         drawn += long(r.width()) * r.height();
     }

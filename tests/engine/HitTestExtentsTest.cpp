@@ -121,18 +121,18 @@ TEST_F(HitTestExtents, TheGridFindsWhatThePlainTestsFind)
         const TGeoRect rect = Square(x, y, c % 5 == 0 ? 1 : radius(random));
         m.SelectObjectKind = std::uint8_t(c % 7 == 6 ? 1 + c % 5 : 0);
         SCOPED_TRACE(testing::Message() << "click " << c << " at " << double(x) << ", " << double(y));
-        m.FindByExtents = 0;
+        m.PictureOnHand.FindByExtents = 0;
         m.FindObjects(x, y, rect);
         const std::vector<THit> plain = Hits(m.FoundObjects);
-        m.FindByExtents = 1;
+        m.PictureOnHand.FindByExtents = 1;
         m.FindObjects(x, y, rect);
         EXPECT_EQ(Hits(m.FoundObjects), plain);
         found += int(plain.size());
     }
     EXPECT_GT(found, 600);
     // One grid served every click: the plan did not change.
-    ASSERT_NE(m.Extents, nullptr);
-    EXPECT_EQ(m.Extents->Key(), m.ExtentKeyNow());
+    ASSERT_NE(m.PictureOnHand.Grid(), nullptr);
+    EXPECT_EQ(m.PictureOnHand.Grid()->Key(), m.ExtentKeyNow());
 }
 
 // Guards a grid kept past a change: a command changes the key, and the next search
@@ -146,7 +146,7 @@ TEST_F(HitTestExtents, ACommandMakesTheNextSearchBuildTheGridAgain)
     layer.Points.Item->Position = GeoPoint(10, 10);
     m.FindObjects(10, 10, Square(10, 10, 1));
     ASSERT_EQ(m.FoundObjects.GetCount(), 1);
-    const RExtentKey before = m.Extents->Key();
+    const RExtentKey before = m.PictureOnHand.Grid()->Key();
     m.StrToComm(QStringLiteral("mcNewPoint=<0><0><ТОЧ><50><60><2><0><><0><0>"));
     EXPECT_FALSE(m.ExtentKeyNow() == before);
     m.FindObjects(50, 60, Square(50, 60, 1));

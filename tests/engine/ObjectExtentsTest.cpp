@@ -4,6 +4,7 @@
 #include "DrawTestSupport.h"
 #include "PlanFileTest.h"
 
+#include "engine/draw/DrawOrder.h"
 #include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/draw/ObjectExtents.h"
 #include "semantics/signs/Symbols.h"
@@ -61,34 +62,6 @@ protected:
         return M().Bitmap.copy();
     }
 
-    void Captions(TAutoTexts& texts)
-    {
-        for (const auto& t : texts) {
-            M().HiddenCaption = t->Hidden != 0;
-            M().DrawText(t.get());
-        }
-        M().HiddenCaption = false;
-    }
-    void Mark(const TGeoPoint& g)
-    {
-        int xs = 0, ys = 0;
-        M().GeoToScr(M().DrawH, g.X, g.Y, xs, ys);
-        M().DrawNodeMark(QPoint(xs + M().ScrollX, ys + M().ScrollY));
-    }
-    void PointPicture(RGPoint& q)
-    {
-        M().DrawCashe(&q.Picture);
-        Captions(q.AutoTexts);
-    }
-    void LinePicture(RGLine& l)
-    {
-        M().DrawCashe(&l.Picture);
-        Captions(l.AutoTexts);
-        for (const auto& node : l.Nodes)
-            for (const auto& q : node->NodePoints)
-                PointPicture(*q);
-    }
-
     // Every pixel the object painted lies within the pixels of its extent; counts the
     // objects that painted any (some lie beyond the picture).
     void ExpectInside(const QImage& painted, const TObjectExtent& extent, const QString& what)
@@ -124,54 +97,25 @@ TEST_F(ObjectExtents, EachObjectDrawnAloneStaysInsideItsExtent)
         SCOPED_TRACE(scale);
         ViewAt(scale);
         Inked = 0;
-        for (int p = 0; p < M().Pages.GetCount(); ++p) {
-            RGPage& page = *M().Pages.At(p);
-            for (int l = 0; l < page.Layers.GetCount(); ++l) {
-                RGLayer& layer = *page.Layers.At(l);
-                for (int i = 0; i < layer.Polygons.GetCount(); ++i) {
-                    RGPolygon& o = *layer.Polygons.At(i);
-                    const QImage img = Alone([&] {
-                        M().DrawCashe(&o.Picture);
-                        Captions(o.AutoTexts);
-                        for (const auto& line : o.InnerLines)
-                            LinePicture(*line);
-                        for (const auto& q : o.InnerPoints)
-                            PointPicture(*q);
-                        for (const auto& n : o.Nodes)
-                            Mark(n->Position);
-                        for (const auto& hole : o.Holes)
-                            for (const auto& n : hole->Nodes)
-                                Mark(n->Position);
-                    });
-                    ExpectInside(img, o.Extent, QStringLiteral("%1-пол-%2").arg(scale).arg(o.Semantics));
-                }
-                for (int i = 0; i < layer.Lines.GetCount(); ++i) {
-                    RGLine& o = *layer.Lines.At(i);
-                    const QImage img = Alone([&] {
-                        LinePicture(o);
-                        for (const auto& n : o.Nodes)
-                            Mark(n->Position);
-                    });
-                    ExpectInside(img, o.Extent, QStringLiteral("%1-лин-%2").arg(scale).arg(o.Semantics));
-                }
-                for (int i = 0; i < layer.Points.GetCount(); ++i) {
-                    RGPoint& o = *layer.Points.At(i);
-                    const QImage img = Alone([&] {
-                        PointPicture(o);
-                        Mark(o.Position);
-                    });
-                    ExpectInside(img, o.Extent, QStringLiteral("%1-точ-%2").arg(scale).arg(o.Semantics));
-                }
-                for (int i = 0; i < layer.Texts.GetCount(); ++i) {
-                    RGText& o = *layer.Texts.At(i);
-                    const QImage img = Alone([&] {
-                        M().DrawText(&o);
-                        Mark(o.Position);
-                    });
-                    ExpectInside(img, TextExtent(o), QStringLiteral("%1-тек-%2").arg(scale).arg(o.Angle));
-                }
-            }
-        }
+        // Each object painted as the drawing paints it, node marks included; named by
+        // its scale, kind and semantics (a text by its angle).
+        const QString kinds[] = {QStringLiteral("пол"), QStringLiteral("лин"), QStringLiteral("точ"),
+                                 QStringLiteral("тек")};
+        ForEachListInDrawOrder(M().Pages, [](int, RGPage&) { return true; },
+                               [&](int, int, RGLayer&, auto kind, auto& list) {
+                                   for (const auto& object : list) {
+                                       auto& o = *object;
+                                       const QImage img = Alone([&] {
+                                           PaintObject(M(), o);
+                                           PaintNodeMarks(M(), o);
+                                       });
+                                       QString name = QStringLiteral("%1-%2-").arg(scale).arg(kinds[kind]);
+                                       if constexpr (decltype(kind)::value == ekText)
+                                           ExpectInside(img, TextExtent(o), name + QString::number(o.Angle));
+                                       else
+                                           ExpectInside(img, o.Extent, name + o.Semantics);
+                                   }
+                               });
         EXPECT_GT(Inked, 15);
     }
 }

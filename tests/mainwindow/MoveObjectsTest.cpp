@@ -286,9 +286,9 @@ TEST_F(ObjectMoves, DeletesAndTextMovesRedrawToTheWholeDrawingsPicture)
     const auto sameAsWhole = [&](const char* step) {
         SCOPED_TRACE(step);
         const QImage partial = MainMap->Bitmap.copy();
-        MainMap->DirtyRedrawOn = 0;
+        MainMap->PictureOnHand.DirtyRedrawOn = 0;
         Redraw();
-        MainMap->DirtyRedrawOn = 1;
+        MainMap->PictureOnHand.DirtyRedrawOn = 1;
         EXPECT_TRUE(partial == MainMap->Bitmap) << "the picture differs from a whole redraw";
     };
     ASSERT_NO_FATAL_FAILURE(Choose(260, 241));

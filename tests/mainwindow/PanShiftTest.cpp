@@ -60,15 +60,15 @@ TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
     mouse.Move(QPoint(150, 237), Qt::LeftButton);
     QTest::mouseRelease(form.DisplaySurf, Qt::LeftButton, Qt::NoModifier, QPoint(150, 237));
     ASSERT_EQ(MainMap->MapViews.GetCount(), views + 1);
-    EXPECT_TRUE(MainMap->Shifted) << "the pan drew the whole picture";
+    EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
     EXPECT_EQ(MainMap->ScrollX, size.width());
     const QImage shown = form.DisplaySurf->Canvas.copy();
     const QImage picture = MainMap->Bitmap.copy();
     const QImage window = form.grab().toImage();
 
-    MainMap->ShiftRedrawOn = 0;
+    MainMap->PictureOnHand.ShiftRedrawOn = 0;
     MainMap->Draw(size.width(), size.height(), 3, ddScreen);
-    MainMap->ShiftRedrawOn = 1;
+    MainMap->PictureOnHand.ShiftRedrawOn = 1;
     EXPECT_EQ(Differing(shown, form.DisplaySurf->Canvas, QStringLiteral("window-pan-surface")), 0);
     EXPECT_EQ(Differing(picture, MainMap->Bitmap, QStringLiteral("window-pan-picture")), 0);
     const QString dir = qEnvironmentVariable("VELMORA_PNG_DIR");

@@ -1,11 +1,12 @@
-// One drawing of the plan: the picture sized and cleared, the view step, the signs of
-// the visible objects brought up to date, then rasters, sheet frames, objects, node
-// marks and the grid painted (recorded, then painted in tiles, see TileDrawer.h), and
-// for the screen the copy to the surface with the timings and counts on the status
-// panels.
+// One drawing of the plan: the picture sized and cleared, the view prepared, the signs of
+// the visible objects brought up to date, then rasters, sheet frames, objects in the
+// drawing's order (draw/DrawOrder.h), node marks and the grid painted (recorded, then
+// painted in tiles, see TileDrawer.h), and for the screen the copy to the surface with
+// the timings and counts on the status panels; and the steps every drawing shares.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
+#include "engine/draw/DrawOrder.h"
 #include "engine/draw/TileDrawer.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -14,7 +15,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <type_traits>
+#include <functional>
 
 namespace {
 
@@ -81,6 +82,120 @@ QString Seconds(qint64 ms) { return FloatToStrF(ms / 1000.0L, ffFixed, 4, 2); }
 
 }  // namespace
 
+QSize PictureSize(int W, int H, bool screen)
+{
+    const int w = std::max(W, 1), h = std::max(H, 1);
+    return screen ? QSize(3 * w, 3 * h) : QSize(w, h);
+}
+
+bool ScreenPictureFits(const TGeoMap& m, int W, int H)
+{
+    return m.Bitmap.size() == PictureSize(W, H, true) && m.Bitmap.format() == QImage::Format_RGB32;
+}
+
+bool PrepareView(TGeoMap& m, int W, int H, Extended dpi, bool screen, bool fit)
+{
+    m.Symbols->SetScale(m.MapProp.Scale, dpi);
+    const QSize picture = PictureSize(W, H, screen);
+    m.ScrollX = screen ? std::max(W, 1) : 0;
+    m.ScrollY = screen ? std::max(H, 1) : 0;
+    m.DrawH = H;
+    m.ViewStep(W, H);
+    if (m.FactorX == 0 || m.FactorY == 0) {
+        if (!fit)
+            return false;
+        m.MaxMinCoord();
+        m.FitToWindow(W, H);
+        if (m.FactorX == 0 || m.FactorY == 0)
+            m.FactorX = m.FactorY = m.ScreenFactorAtOne() / 100;
+    }
+    m.SetOutputScale();
+    m.SetPictureCorners(picture.width(), picture.height(), W, H);
+    return true;
+}
+
+bool ScreenShowsSigns(const TGeoMap& m)
+{
+    return m.ShowSymbols != 0 && Extended(m.OutputScale) <= 4.0L * m.MapProp.Scale;
+}
+
+bool DrawsTiled(const TGeoMap& m)
+{
+    return DrawPath() == TDrawPath::Tiled && !(m.Painter && m.Painter->Observer);
+}
+
+bool GridUnderSheet(const TGeoMap& m, const RGPage& page)
+{
+    return m.ShowCoordCross && page.Name.size() >= 2 && page.Name.startsWith(u'^');
+}
+
+bool FramesUnderObjects(const TGeoMap& m) { return m.OutputScale <= 1000 && m.ShowPlansBorders; }
+bool FramesOverObjects(const TGeoMap& m) { return m.OutputScale > 1000 && m.ShowPlansBorders; }
+
+void PaintRasters(TGeoMap& m, const std::function<void()>& tick)
+{
+    if (!m.ShowRastrs)
+        return;
+    Walk(m.Pages, [&](RGPage& page) {
+        if (!page.Visible)
+            return;
+        // RastrVisible reads the lists' cursors.
+        Walk(page.Rastrs, [&](RGRastr& r) {
+            if (r.Visible && r.Loaded && m.RastrVisible()) {
+                const QPointF nw = PixelOf(m, r.TopRight.X, r.BottomLeft.Y);
+                const QPointF se = PixelOf(m, r.BottomLeft.X, r.TopRight.Y);
+                m.Painter->StretchImage(QRectF(nw, se), r.Picture->Image);
+            }
+            if (tick)
+                tick();
+        });
+    });
+}
+
+void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
+                 const std::function<void()>& tick)
+{
+    TSymbols& symbols = *m.Symbols;
+    Walk(m.Pages, [&](RGPage& page) {
+        Walk(page.Layers, [&](RGLayer& layer) {
+            Walk(layer.Points, [&](RGPoint& o) {
+                if (m.PointVisible() && due(&o, o.SignName))
+                    symbols.RenderPoint(&o);
+                if (tick)
+                    tick();
+            });
+            Walk(layer.Lines, [&](RGLine& o) {
+                if (m.LineVisible() && due(&o, o.SignName))
+                    symbols.RenderLine(&o);
+                if (tick)
+                    tick();
+            });
+            Walk(layer.Polygons, [&](RGPolygon& o) {
+                if (m.PolygonVisible() && due(&o, o.SignName))
+                    symbols.RenderPolygon(&o);
+                if (tick)
+                    tick();
+            });
+        });
+    });
+}
+
+void ShowDrawTimes(TEngineServices& ui, const RDrawTimes& t)
+{
+    const auto own = [](const std::optional<qint64>& ms) { return ms ? Seconds(*ms) : QStringLiteral("0"); };
+    const qint64 total = t.Render + t.Draw + t.Grid.value_or(0) + t.Frames.value_or(0) + t.Copy;
+    ui.SetPanelText(TEnginePanel::Timings, QStringLiteral("вывод изображения: [") + Seconds(t.Render) + u'+' +
+                                               Seconds(t.Draw) + u'+' + own(t.Grid) + u'+' + own(t.Frames) +
+                                               u'+' + Seconds(t.Copy) + QStringLiteral("]=") + Seconds(total) +
+                                               QStringLiteral("сек."));
+}
+
+void ShowDrawCounts(TGeoMap& m)
+{
+    m.Ui().SetPanelText(TEnginePanel::Counts,
+                        QString::number(m.DrawnCount) + u'/' + QString::number(m.SkippedCount));
+}
+
 void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
 {
     TTrailGuard guard("GeoMap", "procedure TGeoMap.Draw(const W,H:integer; const dmode:TDrawMode; "
@@ -114,51 +229,35 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const bool screen = dDest == ddScreen;
 
     // ---- Mode 7 redraws only what the edit touched (draw/GeoMapDrawDirty.cpp) ----
-    if (dmode == 7 && screen && DirtyRedrawOn && DrawDirty(W, H))
+    if (dmode == 7 && screen && PictureOnHand.DirtyRedrawOn && DrawDirty(W, H))
         return;
-    PictureOnHand = false;
+    PictureOnHand.Forget();
     // ---- end of the partial redraw ----
 
-    // 3. The sign library at the destination's resolution.
-    const Extended dpi = screen ? ScreenDpi : dDest == ddPrinter ? PrinterDpi : RasterDpi;
-    Symbols->SetScale(MapProp.Scale, dpi);
-
     // 2, 4. The picture: three windows each way on the screen, the page elsewhere.
-    const int w = std::max(W, 1), h = std::max(H, 1);
-    const QSize size = screen ? QSize(3 * w, 3 * h) : QSize(w, h);
+    const QSize size = PictureSize(W, H, screen);
     Painter->End();
     if (Bitmap.size() != size || Bitmap.format() != QImage::Format_RGB32)
         Bitmap = QImage(size, QImage::Format_RGB32);
     if (Bitmap.isNull())
         throw Exception(QStringLiteral("Недостаточно памяти для рисунка плана %1 x %2")
                             .arg(size.width()).arg(size.height()));
-    ScrollX = screen ? w : 0;
-    ScrollY = screen ? h : 0;
-    DrawH = H;
+    // 3, 5. The sign library at the destination's resolution, the view, the output scale
+    // and the corners of the picture and the window. No view yet (a redraw before the
+    // first fit): the whole plan, rather than a drawing that fails for want of a scale.
+    const Extended dpi = screen ? ScreenDpi : dDest == ddPrinter ? PrinterDpi : RasterDpi;
+    PrepareView(*this, W, H, dpi, screen, true);
     // The walk is the same either way: tiled, the painter records what it is handed and
     // the tile drawer paints it when the painter ends, before the snapping nodes and the
     // copy to the surface. A painter observed is told of Qt's calls: it paints plainly.
-    Painter->Begin(Bitmap, DrawPath() == TDrawPath::Tiled && !Painter->Observer);
+    Painter->Begin(Bitmap, DrawsTiled(*this));
     if (screen)
         ClearScreenPicture();
     else
         ClearPicture();
 
-    // 5. The view, the output scale and the corners of the picture and the window.
-    ViewStep(W, H);
-    if (FactorX == 0 || FactorY == 0) {
-        // No view yet (a redraw before the first fit): the whole plan, without a record,
-        // rather than a drawing that fails for want of a scale.
-        MaxMinCoord();
-        FitToWindow(W, H);
-        if (FactorX == 0 || FactorY == 0)
-            FactorX = FactorY = ScreenFactorAtOne() / 100;
-    }
-    SetOutputScale();
-    SetPictureCorners(size.width(), size.height(), W, H);
-
     // 6. Signs, or outlines when the screen shows the plan far smaller than its scale.
-    const bool full = !screen || (ShowSymbols != 0 && Extended(OutputScale) <= 4.0L * MapProp.Scale);
+    const bool full = !screen || ScreenShowsSigns(*this);
 
     // 7, 8. Signs of the visible objects brought up to date.
     TDrawProgress progress(ui, W);
@@ -176,25 +275,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     };
     if (full && dmode != 7) {
         progress.Start(CountObjects(Pages, false), QPoint(0, 0), false);
-        Walk(Pages, [&](RGPage& page) {
-            Walk(page.Layers, [&](RGLayer& layer) {
-                Walk(layer.Points, [&](RGPoint& o) {
-                    if (PointVisible() && due(&o, o.SignName))
-                        Symbols->RenderPoint(&o);
-                    progress.Tick();
-                });
-                Walk(layer.Lines, [&](RGLine& o) {
-                    if (LineVisible() && due(&o, o.SignName))
-                        Symbols->RenderLine(&o);
-                    progress.Tick();
-                });
-                Walk(layer.Polygons, [&](RGPolygon& o) {
-                    if (PolygonVisible() && due(&o, o.SignName))
-                        Symbols->RenderPolygon(&o);
-                    progress.Tick();
-                });
-            });
-        });
+        RenderSigns(*this, due, [&] { progress.Tick(); });
         progress.Reset();
     }
 
@@ -221,21 +302,10 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     // 11. Rasters under everything.
     if (dDest != ddDxf) {
         progress.Start(CountObjects(Pages, false), QPoint(0, 20), false);
-        Walk(Pages, [&](RGPage& page) {
-            if (!page.Visible || !ShowRastrs)
-                return;
-            Walk(page.Rastrs, [&](RGRastr& r) {
-                if (r.Visible && r.Loaded && RastrVisible()) {
-                    const QPointF nw = PixelOf(*this, r.TopRight.X, r.BottomLeft.Y);
-                    const QPointF se = PixelOf(*this, r.BottomLeft.X, r.TopRight.Y);
-                    Painter->StretchImage(QRectF(nw, se), r.Picture->Image);
-                }
-                progress.Tick();
-            });
-        });
+        PaintRasters(*this, [&] { progress.Tick(); });
     }
     // 12. Sheet frames under the objects at large scales.
-    if (OutputScale <= 1000 && ShowPlansBorders)
+    if (FramesUnderObjects(*this))
         PaintPlanCross(dDest);
     qint64 frameTime = clock.restart();
 
@@ -243,92 +313,32 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     progress.Start(CountObjects(Pages, true), QPoint(0, 20), true);
     ScreenNodes.DeleteAll();
     bool gridDrawn = false;
-    const auto captions = [this](TAutoTexts& texts) {
-        for (const auto& t : texts) {
-            HiddenCaption = t->Hidden != 0;
-            DrawText(t.get());
-        }
-        HiddenCaption = false;
-    };
-    const auto texts = [this](TGTexts& list) {
-        HiddenCaption = false;
-        for (const auto& t : list)
-            DrawText(t.get());
-    };
-    const auto visibleLayers = [](RGPage& page, auto f) {
-        Walk(page.Layers, [&](RGLayer& layer) {
-            if (layer.Visible)
-                f(layer);
-        });
-    };
-    // The objects an object holds (a polygon's lines and points, a line's node points)
-    // have signs rendered with their owner's; they are drawn right over it, or they
-    // would show only in the outline drawing.
-    const auto nodePoints = [&](RGLine& line) {
-        for (const auto& node : line.Nodes)
-            for (const auto& q : node->NodePoints) {
-                DrawCashe(&q->Picture);
-                captions(q->AutoTexts);
-            }
-    };
-    const auto nested = [&](auto& o) {
-        using TObject = std::decay_t<decltype(o)>;
-        if constexpr (std::is_same_v<TObject, RGPolygon>) {
-            for (const auto& l : o.InnerLines) {
-                DrawCashe(&l->Picture);
-                captions(l->AutoTexts);
-                nodePoints(*l);
-            }
-            for (const auto& q : o.InnerPoints) {
-                DrawCashe(&q->Picture);
-                captions(q->AutoTexts);
-            }
-        } else if constexpr (std::is_same_v<TObject, RGLine>) {
-            nodePoints(o);
+    const auto gridSheet = [&](const RGPage& page) {
+        if (!gridDrawn && GridUnderSheet(*this, page)) {
+            PaintCoordCross(dDest);
+            gridDrawn = true;
         }
     };
     if (dDest != ddDxf && full) {
-        Walk(Pages, [&](RGPage& page) {
-            if (!page.Visible)
-                return;
-            if (ShowCoordCross && !gridDrawn && page.Name.size() >= 2 && page.Name.startsWith(u'^')) {
-                PaintCoordCross(dDest);
-                gridDrawn = true;
-            }
-            // Within a sheet polygons lie under lines, lines under points, points under
-            // texts, whatever their layers.
-            const auto pictures = [&](auto member, bool (TGeoMap::*visible)()) {
-                visibleLayers(page, [&](RGLayer& layer) {
-                    Walk(layer.*member, [&](auto& o) {
-                        if ((this->*visible)()) {
-                            DrawCashe(&o.Picture);
-                            captions(o.AutoTexts);
-                            nested(o);
-                        }
-                        progress.Tick();
-                    });
-                });
-            };
-            pictures(&RGLayer::Polygons, &TGeoMap::PolygonVisible);
-            pictures(&RGLayer::Lines, &TGeoMap::LineVisible);
-            pictures(&RGLayer::Points, &TGeoMap::PointVisible);
-            visibleLayers(page, [&](RGLayer& layer) {
-                HiddenCaption = false;
-                Walk(layer.Texts, [&](RGText& t) {
-                    if (TextVisible())
-                        DrawText(&t);
-                    progress.Tick();
-                });
-            });
+        ForEachInDrawOrder(Pages, RDrawSelection::Every(), gridSheet, [&](auto& o, auto kind, std::int32_t) {
+            if (ShownNow(*this, kind))
+                PaintObject(*this, o);
+            progress.Tick();
         });
     } else if (dDest != ddDxf) {
         // Outlines: black one-pixel contours and single pixels, the texts of the layers
-        // and of the objects, no automatic captions.
+        // and of the objects, no automatic captions; layer by layer, each layer's
+        // polygons, lines, points and texts in turn.
         TMapPainter& p = *Painter;
         p.SetPen(0, pmCopy, psSolid, 1);
         p.SetBrush(0xFFFFFF);
         p.SetBrushClear();
         std::vector<QPointF> run;
+        const auto texts = [this](TGTexts& list) {
+            HiddenCaption = false;
+            for (const auto& t : list)
+                DrawText(t.get());
+        };
         const auto ring = [&](const TGPolygonNodes& nodes) {
             p.BeginPolygon();
             for (const auto& n : nodes)
@@ -344,7 +354,9 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
         Walk(Pages, [&](RGPage& page) {
             if (!page.Visible)
                 return;
-            visibleLayers(page, [&](RGLayer& layer) {
+            Walk(page.Layers, [&](RGLayer& layer) {
+                if (!layer.Visible)
+                    return;
                 Walk(layer.Polygons, [&](RGPolygon& o) {
                     if (PolygonVisible()) {
                         ring(o.Nodes);
@@ -385,45 +397,12 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     }
 
     // 15. Node marks, for DXF too.
-    if (ShowNodes) {
-        const auto mark = [this](const TGeoPoint& g) {
-            int xs = 0, ys = 0;
-            GeoToScr(DrawH, g.X, g.Y, xs, ys);
-            DrawNodeMark(QPoint(xs + ScrollX, ys + ScrollY));
-        };
-        Walk(Pages, [&](RGPage& page) {
-            if (!page.Visible)
-                return;
-            visibleLayers(page, [&](RGLayer& layer) {
-                Walk(layer.Polygons, [&](RGPolygon& o) {
-                    if (!PolygonVisible())
-                        return;
-                    for (const auto& n : o.Nodes)
-                        mark(n->Position);
-                    for (const auto& hole : o.Holes)
-                        for (const auto& n : hole->Nodes)
-                            mark(n->Position);
-                });
-                Walk(layer.Lines, [&](RGLine& o) {
-                    if (LineVisible())
-                        for (const auto& n : o.Nodes)
-                            mark(n->Position);
-                });
-                Walk(layer.Points, [&](RGPoint& o) {
-                    if (PointVisible())
-                        mark(o.Position);
-                });
-                Walk(layer.Texts, [&](RGText& t) {
-                    if (TextVisible())
-                        mark(t.Position);
-                });
-            });
-        });
-    }
+    if (ShowNodes)
+        PaintNodeMarksInOrder(*this, RDrawSelection::Every());
     const qint64 drawTime = clock.restart();
 
     // 16. Sheet frames over the objects at small scales.
-    if (OutputScale > 1000 && ShowPlansBorders)
+    if (FramesOverObjects(*this))
         PaintPlanCross(dDest);
     frameTime += clock.restart();
     // 17. The printed page's header.
@@ -435,11 +414,11 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const qint64 gridTime = clock.restart();
 
     // 19, 20. The snapping nodes and the copy to the surface.
-    // ---- The picture on hand and its extents (draw/GeoMapDrawDirty.cpp) ----
+    // ---- The picture on hand and its extents (draw/PictureOnHand.h) ----
     // Noted while the tiles are painted: it reads the plan, never the picture.
     Painter->End([&] {
         if (screen)
-            NoteWholePicture(W, H, full);
+            PictureOnHand.NoteWhole(*this, W, H, full);
     });
     // ---- end of the picture on hand ----
     if (screen && LinkToNodes)
@@ -449,12 +428,8 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const qint64 copyTime = clock.restart();
 
     // 21. Timings and counts.
-    const qint64 total = renderTime + drawTime + gridTime + frameTime + copyTime;
-    ui.SetPanelText(TEnginePanel::Timings,
-                    QStringLiteral("вывод изображения: [") + Seconds(renderTime) + u'+' + Seconds(drawTime) +
-                        u'+' + Seconds(gridTime) + u'+' + Seconds(frameTime) + u'+' + Seconds(copyTime) +
-                        QStringLiteral("]=") + Seconds(total) + QStringLiteral("сек."));
-    ui.SetPanelText(TEnginePanel::Counts, QString::number(DrawnCount) + u'/' + QString::number(SkippedCount));
+    ShowDrawTimes(ui, {renderTime, drawTime, gridTime, frameTime, copyTime});
+    ShowDrawCounts(*this);
     // 22. The flag and the cursor: TEnd.
 }
 

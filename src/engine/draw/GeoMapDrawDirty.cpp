@@ -2,15 +2,11 @@
 // rectangle the edited object covered before and covers after its rendering (and what
 // objects noted as going covered), with everything the whole drawing paints there in
 // the whole drawing's order, through the step a shifted pan paints its parts with
-// (DrawPicturePart, draw/GeoMapDrawShift.cpp); and the grid of the objects' extents that
-// finds what meets the rectangle, kept as the last screen drawing drew the plan.
+// (DrawPicturePart, draw/GeoMapDrawShift.cpp); and the plan's way to the grid of the
+// objects' extents the picture on hand keeps (draw/PictureOnHand.h).
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
-#include "engine/draw/TileDrawer.h"
-#include "foundation/DelphiFormat.h"
-#include "foundation/ErrorTrail.h"
-#include "foundation/GeoDataObjectsPicture.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QElapsedTimer>
@@ -53,114 +49,28 @@ RExtentKey TGeoMap::ExtentKeyNow() const
 
 const TObjectExtents& TGeoMap::CurrentExtents()
 {
-    const RExtentKey key = ExtentKeyNow();
-    if (!Extents) {
-        Extents = std::make_unique<TObjectExtents>();
-        Extents->Build(Pages, key);
-    } else if (!(Extents->Key() == key)) {
-        Extents->Build(Pages, key);
-    }
-    return *Extents;
+    return PictureOnHand.GridFor(Pages, ExtentKeyNow());
 }
 
 void TGeoMap::NoteGoingObject(int page, int layer, std::uint8_t kind, int index)
 {
-    RGPage* p = Pages.At(page);
-    RGLayer* l = p ? p->Layers.At(layer) : nullptr;
-    if (!l)
-        return;
-    const auto note = [this, index](const auto& list) {
-        if (const auto* o = list.At(index))
-            GoingObjects.Add(TObjectExtents::BoxOf(*o));
-    };
-    switch (kind) {
-    case ekPolygon: note(l->Polygons); break;
-    case ekLine: note(l->Lines); break;
-    case ekPoint: note(l->Points); break;
-    case ekText: note(l->Texts); break;
-    default: break;
-    }
-    // As the picture shows it, should the object have changed since.
-    if (Extents)
-        if (const auto e = Extents->Find(page, layer, kind, index))
-            GoingObjects.Add(e->Box);
-}
-
-TGeoMap::RPictureState TGeoMap::PictureStateNow(int W, int H) const
-{
-    RPictureState s;
-    s.ViewXMin = ViewXMin;
-    s.ViewYMin = ViewYMin;
-    s.FactorX = FactorX;
-    s.FactorY = FactorY;
-    s.OutputScale = OutputScale;
-    s.PlanScale = MapProp.Scale;
-    s.ScrollX = ScrollX;
-    s.ScrollY = ScrollY;
-    s.DrawH = DrawH;
-    s.W = W;
-    s.H = H;
-    s.BackColor = BackColor;
-    s.NodeColor = (MainMap ? MainMap : this)->NodeColor;
-    s.UserVectorColour = UserVectorColour;
-    s.FrameColor500 = FrameColor500;
-    s.FrameColor5000 = FrameColor5000;
-    s.NomColor = NomColor;
-    const std::uint8_t switches[9] = {ShowPlansBorders, ShowPlanNom, ShowCoordCross, ShowSymbols, ShowRastrs,
-                                      ShowNodes, UserVectorColourOn, 0, 0};
-    std::copy(std::begin(switches), std::end(switches), s.Switches);
-    s.Symbols = Symbols.get();
-    s.Dpi = ScreenDpi;
-    s.Size = Bitmap.size();
-    return s;
-}
-
-void TGeoMap::NoteWholePicture(int W, int H, bool withSigns)
-{
-    PictureOnHand = withSigns;
-    PictureDrawnWith = PictureStateNow(W, H);
-    GoingObjects.Clear();
-    // The drawing measured the texts it drew: a grid built before holds their anchors
-    // alone.
-    if (Extents && Extents->Unmeasured() > 0)
-        Extents.reset();
-    CurrentExtents();
+    PictureOnHand.NoteGoing(Pages, page, layer, kind, index);
 }
 
 bool TGeoMap::DrawDirty(int W, int H)
 {
-    if (!PictureOnHand || DrawDest != ddScreen || !Extents || !Symbols)
-        return false;
-    const int w = std::max(W, 1), h = std::max(H, 1);
-    if (Bitmap.size() != QSize(3 * w, 3 * h) || Bitmap.format() != QImage::Format_RGB32)
+    if (!PictureOnHand.MayRedrawPart(*this, W, H))
         return false;
     QElapsedTimer clock;
     clock.start();
-
-    // The steps of the whole drawing before it paints, which change nothing when the
-    // view is the one drawn.
-    Symbols->SetScale(MapProp.Scale, ScreenDpi);
-    ScrollX = w;
-    ScrollY = h;
-    DrawH = H;
-    ViewStep(W, H);
-    if (FactorX == 0 || FactorY == 0)
-        return false;
-    SetOutputScale();
-    SetPictureCorners(Bitmap.width(), Bitmap.height(), W, H);
-    if (!(PictureStateNow(W, H) == PictureDrawnWith))
-        return false;
-    const bool full = ShowSymbols != 0 && Extended(OutputScale) <= 4.0L * MapProp.Scale;
-    if (!full)
-        return false;
+    RDrawTimes times;
 
     // What the edit touched: the marked object's extent before its rendering (as the
     // picture shows it, and as the object kept it) and after, and what went.
-    TObjectExtent dirty = GoingObjects;
-    GoingObjects.Clear();
+    TObjectExtent dirty = PictureOnHand.TakeGoing();
     const void* changed = nullptr;
     const auto before = [&](std::uint8_t kind, int index) {
-        if (const auto e = Extents->Find(EditedPage, EditedLayer, kind, index))
+        if (const auto e = PictureOnHand.Grid()->Find(EditedPage, EditedLayer, kind, index))
             dirty.Add(e->Box);
     };
     if (Pages.GoItem(EditedPage) && Pages.Item->Layers.GoItem(EditedLayer)) {
@@ -195,18 +105,13 @@ bool TGeoMap::DrawDirty(int W, int H)
             });
         }
     }
-    const qint64 renderTime = clock.restart();
+    times.Render = clock.restart();
 
-    // The grid brought up to the edit rather than built again over the whole plan (which
-    // would cost more than the redraw): at most one command ran since it was built, and
-    // a command whose redraw is this one changed the marked object alone, or added or
-    // removed objects, as the rectangle redrawn assumes too. The hit test after the edit
-    // then finds it up to date.
-    const RExtentKey key = ExtentKeyNow();
-    if (!(Extents->Key() == key) &&
-        (EditCount > Extents->Key().Edits + 1 || !Extents->Refresh(Pages, key, changed)))
-        Extents->Build(Pages, key);
-    const TObjectExtents& grid = *Extents;
+    // The grid brought up to the edit rather than built again over the whole plan: at
+    // most one command ran since it was built, and a command whose redraw is this one
+    // changed the marked object alone, or added or removed objects, as the rectangle
+    // redrawn assumes too. The hit test after the edit then finds it up to date.
+    const TObjectExtents& grid = PictureOnHand.GridAfterEdit(Pages, ExtentKeyNow(), changed);
 
     // The rectangle cleared and drawn in the whole drawing's order. Tiled, it is recorded
     // and painted by the tile drawer over the rectangle alone, as the whole drawing's
@@ -215,9 +120,8 @@ bool TGeoMap::DrawDirty(int W, int H)
     // reference drawing, and a painter observed), it is painted under a clip.
     const QRect area = ExtentPixels(*this, dirty);
     const std::int32_t drawn = DrawnCount, skipped = SkippedCount;
-    qint64 drawTime = 0;
     if (!area.isEmpty()) {
-        const bool tiled = DrawPath() == TDrawPath::Tiled && !Painter->Observer;
+        const bool tiled = DrawsTiled(*this);
         Painter->Begin(Bitmap, tiled, area);
         if (!tiled)
             Painter->SetClip(area);
@@ -225,7 +129,7 @@ bool TGeoMap::DrawDirty(int W, int H)
         if (!tiled)
             Painter->ClearClip();
         Painter->End();
-        drawTime = clock.restart();
+        times.Draw = clock.restart();
     }
     // The counts stay those of the whole picture.
     DrawnCount = drawn;
@@ -234,11 +138,7 @@ bool TGeoMap::DrawDirty(int W, int H)
     if (LinkToNodes)
         FindScreenNodes();
     PaintBitmap();
-    const qint64 copyTime = clock.restart();
-    const auto seconds = [](qint64 ms) { return FloatToStrF(ms / 1000.0L, ffFixed, 4, 2); };
-    Ui().SetPanelText(TEnginePanel::Timings,
-                      QStringLiteral("вывод изображения: [") + seconds(renderTime) + u'+' + seconds(drawTime) +
-                          QStringLiteral("+0+0+") + seconds(copyTime) + QStringLiteral("]=") +
-                          seconds(renderTime + drawTime + copyTime) + QStringLiteral("сек."));
+    times.Copy = clock.restart();
+    ShowDrawTimes(Ui(), times);
     return true;
 }

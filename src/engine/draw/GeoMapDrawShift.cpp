@@ -1,14 +1,15 @@
 // The screen drawing after a pan: the picture on hand moved by the pan's whole pixels,
 // and only what it cannot supply drawn again, each part clipped to itself with
-// everything the whole drawing paints there in the whole drawing's order. What it keeps:
-// nothing of its own beyond TGeoMap::Shifted and ShiftedAreas (for the tests); it reads
-// the picture on hand and the extents' grid of draw/GeoMapDrawDirty.cpp. Who may touch
-// it: the pan path of the main window calls DrawPan, and the redraw after an edit paints
-// its rectangle through DrawPicturePart; a change of what the whole drawing paints must
-// be made here too, or the shifted and the partly redrawn pictures are no longer whole.
+// everything the whole drawing paints there, walked in the drawing's one order
+// (draw/DrawOrder.h). What it keeps: nothing of its own beyond the picture on hand's
+// Shifted and ShiftedAreas (for the tests); it reads the picture on hand and its grid
+// of extents (draw/PictureOnHand.h). Who may touch it: the pan path of the main window
+// calls DrawPan, and the redraw after an edit paints its rectangle through
+// DrawPicturePart.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
+#include "engine/draw/DrawOrder.h"
 #include "engine/draw/CoordGrid.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-// A pan is a whole number of pixels when it is one within this: the view's origin moves
-// by pixels divided by the factor, in extended precision.
-constexpr Extended WholePixel = 1e-6L;
 // Redrawn parts are gathered in square cells of this side, so that many small parts
 // near one edge become a few rectangles.
 constexpr int CellPixels = 128;
@@ -39,33 +37,13 @@ void Walk(L& list, F f)
         f(*list.Item);
 }
 
-// What the sheet frames of an area are drawn from (the area's bounds in whole metres of
-// each frame level, and the rows of labels): two areas with the same numbers get the
-// same frames and labels at the same plan places.
-std::array<std::int64_t, 10> FrameNumbers(Extended x1, Extended y1, Extended x2, Extended y2)
-{
-    std::array<std::int64_t, 10> n{};
-    int i = 0;
-    for (const std::int64_t g : {1000, 10000}) {
-        n[i++] = TruncMetres(x1 / g);
-        n[i++] = TruncMetres(y1 / g);
-        n[i++] = TruncMetres(x2 / g);
-        n[i++] = TruncMetres(y2 / g);
-    }
-    const std::int64_t south250 = TruncMetres(x1 / 1000) * 1000 - 750;
-    const std::int64_t south3000 = TruncMetres(x1 / 10000) * 10000 - 7000;
-    n[i++] = TruncMetres((x2 - Extended(south250)) / 250);
-    n[i++] = TruncMetres((x2 - Extended(south3000)) / 3000);
-    return n;
-}
-
 }  // namespace
 
 void TGeoMap::DrawPan(int W, int H)
 {
-    Shifted = false;
-    ShiftedAreas.clear();
-    if (!(ShiftRedrawOn && DrawShifted(W, H)))
+    PictureOnHand.Shifted = false;
+    PictureOnHand.ShiftedAreas.clear();
+    if (!(PictureOnHand.ShiftRedrawOn && DrawShifted(W, H)))
         Draw(W, H, 3, ddScreen);
 }
 
@@ -73,24 +51,12 @@ bool TGeoMap::DrawShifted(int W, int H)
 {
     TTrailGuard guard("GeoMap", "function TGeoMap.DrawShifted(const W,H:integer):boolean;", TrailArg("W", W),
                       TrailArg("H", H));
-    Shifted = false;
-    ShiftedAreas.clear();
-    // The picture on hand must be the screen's whole drawing of the plan as it is now: no
-    // command ran, no object went, no sign was rendered for another destination since.
-    if (!PictureOnHand || DrawDest != ddScreen || !Extents || !Symbols || !Painter || !GoingObjects.Empty() ||
-        !ForeignSigns.isEmpty() || !(Extents->Key() == ExtentKeyNow()))
+    PictureOnHand.Shifted = false;
+    PictureOnHand.ShiftedAreas.clear();
+    const std::optional<RPanShift> shift = PictureOnHand.PanShift(*this, W, H);
+    if (!shift)
         return false;
-    const int w = std::max(W, 1), h = std::max(H, 1);
-    if (Bitmap.size() != QSize(3 * w, 3 * h) || Bitmap.format() != QImage::Format_RGB32)
-        return false;
-    // A raster is resampled from the part of it the picture shows: another part, other
-    // pixels.
-    if (ShowRastrs)
-        for (const auto& page : Pages)
-            if (page->Visible)
-                for (const auto& r : page->Rastrs)
-                    if (r->Visible && r->Loaded)
-                        return false;
+    const int dx = shift->Dx, dy = shift->Dy;
 
     TEngineServices& ui = Ui();
     const TWaitScope wait(ui);
@@ -105,81 +71,16 @@ bool TGeoMap::DrawShifted(int W, int H)
     } end{*this};
     QElapsedTimer clock;
     clock.start();
-
-    // The steps of the whole drawing before it paints.
-    const RPictureState before = PictureDrawnWith;
-    DrawMode = 3;
-    Symbols->SetScale(MapProp.Scale, ScreenDpi);
-    ScrollX = w;
-    ScrollY = h;
-    DrawH = H;
-    ViewStep(W, H);
-    if (FactorX == 0 || FactorY == 0)
-        return false;
-    SetOutputScale();
-    // The drawing area of the picture on hand, for which objects it showed.
-    const Extended newViewX = ViewXMin, newViewY = ViewYMin;
-    ViewXMin = before.ViewXMin;
-    ViewYMin = before.ViewYMin;
-    SetPictureCorners(Bitmap.width(), Bitmap.height(), W, H);
-    const TGeoPoint oldMin = DrawAreaMin, oldMax = DrawAreaMax;
-    ViewXMin = newViewX;
-    ViewYMin = newViewY;
-    SetPictureCorners(Bitmap.width(), Bitmap.height(), W, H);
-    RPictureState now = PictureStateNow(W, H);
-    const Extended newXMin = now.ViewXMin, newYMin = now.ViewYMin;
-    now.ViewXMin = before.ViewXMin;
-    now.ViewYMin = before.ViewYMin;
-    if (!(now == before))
-        return false;
-    if (!(ShowSymbols != 0 && Extended(OutputScale) <= 4.0L * MapProp.Scale))
-        return false;
-
-    // The pan in pixels of the picture: east moves the picture's content left.
-    const Extended fx = (before.ViewYMin - newYMin) * FactorY * 100;
-    const Extended fy = (newXMin - before.ViewXMin) * FactorX * 100;
-    const Extended rx = std::nearbyint(fx), ry = std::nearbyint(fy);
-    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx - rx) > WholePixel ||
-        std::fabs(fy - ry) > WholePixel || std::fabs(rx) >= Bitmap.width() || std::fabs(ry) >= Bitmap.height())
-        return false;
-    const int dx = int(rx), dy = int(ry);
-
-    // The frames and their labels come from the picture's area in whole metres.
-    if (ShowPlansBorders && MapProp.Scale != 10) {
-        const auto numbers = [&](Extended vx, Extended vy) {
-            const Extended keptX = ViewXMin, keptY = ViewYMin;
-            ViewXMin = vx;
-            ViewYMin = vy;
-            Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            ScrToGeo(DrawH, -ScrollX, 2 * DrawH, x1, y1);
-            ScrToGeo(DrawH, 2 * ScrollX, -ScrollY, x2, y2);
-            ViewXMin = keptX;
-            ViewYMin = keptY;
-            return FrameNumbers(x1, y1, x2, y2);
-        };
-        if (numbers(before.ViewXMin, before.ViewYMin) != numbers(ViewXMin, ViewYMin))
-            return false;
-    }
+    RDrawTimes times;
 
     // Signs of the objects the pan brings in, as the whole drawing renders them; the texts
     // it brings in measured, so that the grid holds their frames.
     DrawnCount = 0;
     SkippedCount = 0;
     bool measured = false;
+    RenderSigns(*this, [](const void*, const QString& signName) { return signName.isEmpty(); });
     Walk(Pages, [&](RGPage& page) {
         Walk(page.Layers, [&](RGLayer& layer) {
-            Walk(layer.Points, [&](RGPoint& o) {
-                if (PointVisible() && o.SignName.isEmpty())
-                    Symbols->RenderPoint(&o);
-            });
-            Walk(layer.Lines, [&](RGLine& o) {
-                if (LineVisible() && o.SignName.isEmpty())
-                    Symbols->RenderLine(&o);
-            });
-            Walk(layer.Polygons, [&](RGPolygon& o) {
-                if (PolygonVisible() && o.SignName.isEmpty())
-                    Symbols->RenderPolygon(&o);
-            });
             if (!page.Visible || !layer.Visible)
                 return;
             Walk(layer.Texts, [&](RGText& t) {
@@ -194,11 +95,11 @@ bool TGeoMap::DrawShifted(int W, int H)
     });
     // A text measured now stands in the grid by its anchor alone.
     if (measured)
-        Extents.reset();
+        PictureOnHand.DropGrid();
     // The counts shown are those of the pass over the whole plan.
     const std::int32_t drawn = DrawnCount, skipped = SkippedCount;
     const TObjectExtents& grid = CurrentExtents();
-    const qint64 renderTime = clock.restart();
+    times.Render = clock.restart();
 
     // What the shifted picture holds: the part of the old picture that stays on it.
     const QRect picture = Bitmap.rect();
@@ -311,21 +212,13 @@ bool TGeoMap::DrawShifted(int W, int H)
             }
         }
     };
-    const auto markNodePoints = [&](const RGLine& line) {
-        for (const auto& node : line.Nodes)
-            for (const auto& q : node->NodePoints)
-                markPicture(q->Picture);
-    };
-    // Whether the current object of the entry's kind is seen with the drawing area from
-    // lo to hi.
+    // Whether the current object of the kind is seen with the drawing area from lo to
+    // hi.
     const auto seen = [&](std::uint8_t kind, const TGeoPoint& lo, const TGeoPoint& hi) {
         const TGeoPoint keptMin = DrawAreaMin, keptMax = DrawAreaMax;
         DrawAreaMin = lo;
         DrawAreaMax = hi;
-        const bool visible = kind == ekPolygon ? PolygonVisible()
-                             : kind == ekLine  ? LineVisible()
-                             : kind == ekPoint ? PointVisible()
-                                               : TextVisible();
+        const bool visible = ShownNow(*this, kind);
         DrawAreaMin = keptMin;
         DrawAreaMax = keptMax;
         return visible;
@@ -347,49 +240,25 @@ bool TGeoMap::DrawShifted(int W, int H)
     }
     std::sort(across.begin(), across.end());
     across.erase(std::unique(across.begin(), across.end()), across.end());
+    // Only those whose pixels reach an edge of the kept part.
+    across.erase(std::remove_if(across.begin(), across.end(),
+                                [&](std::int32_t i) {
+                                    const QRect r = pixelsOf(grid.Entry(std::size_t(i)).Box);
+                                    return !r.intersects(kept) || kept.adjusted(1, 1, -1, -1).contains(r);
+                                }),
+                 across.end());
     const TGeoPoint newMin = DrawAreaMin, newMax = DrawAreaMax;
-    for (const std::int32_t i : across) {
-        const RExtentEntry& e = grid.Entry(std::size_t(i));
-        const QRect r = pixelsOf(e.Box);
-        if (!r.intersects(kept) || kept.adjusted(1, 1, -1, -1).contains(r))
-            continue;
-        if (!Pages.GoItem(e.Page) || !Pages.Item->Visible || !Pages.Item->Layers.GoItem(e.Layer) ||
-            !Pages.Item->Layers.Item->Visible)
-            continue;
-        RGLayer& layer = *Pages.Item->Layers.Item;
-        const bool there = e.Kind == ekPolygon ? layer.Polygons.GoItem(e.Index)
-                           : e.Kind == ekLine  ? layer.Lines.GoItem(e.Index)
-                           : e.Kind == ekPoint ? layer.Points.GoItem(e.Index)
-                                               : layer.Texts.GoItem(e.Index);
-        if (!there)
-            continue;
-        const bool now = seen(e.Kind, newMin, newMax), then = seen(e.Kind, oldMin, oldMax);
-        if (now != then) {
-            markRect(QRectF(r));
-            continue;
-        }
-        if (!now)
-            continue;
-        switch (e.Kind) {
-        case ekPolygon: {
-            const RGPolygon& o = *layer.Polygons.Item;
-            markPicture(o.Picture);
-            for (const auto& l : o.InnerLines) {
-                markPicture(l->Picture);
-                markNodePoints(*l);
-            }
-            for (const auto& q : o.InnerPoints)
-                markPicture(q->Picture);
-            break;
-        }
-        case ekLine:
-            markPicture(layer.Lines.Item->Picture);
-            markNodePoints(*layer.Lines.Item);
-            break;
-        case ekPoint: markPicture(layer.Points.Item->Picture); break;
-        default: break;
-        }
-    }
+    ForEachInDrawOrder(Pages, RDrawSelection::Of(grid, across), [](const RGPage&) {},
+                       [&](auto& o, auto kind, std::int32_t i) {
+                           const bool now = seen(kind, newMin, newMax);
+                           const bool then = seen(kind, shift->OldAreaMin, shift->OldAreaMax);
+                           if (now != then)
+                               markRect(QRectF(pixelsOf(grid.Entry(std::size_t(i)).Box)));
+                           else if (now)
+                               ForEachPiece(o, [&](const TVpLayers& picture, const TAutoTexts&) {
+                                   markPicture(picture);
+                               });
+                       });
     // Runs of marked cells along each row, cut to the kept part.
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns;) {
@@ -427,8 +296,8 @@ bool TGeoMap::DrawShifted(int W, int H)
             for (int y = kept.top(); y <= kept.bottom(); ++y)
                 row(y);
     }
-    Shifted = true;
-    ShiftedAreas = areas;
+    PictureOnHand.Shifted = true;
+    PictureOnHand.ShiftedAreas = areas;
 
     // Each part recorded and painted by the tile drawer over the part alone: a text across
     // the part's edge is painted whole and cut as the whole drawing paints it, which a
@@ -440,19 +309,15 @@ bool TGeoMap::DrawShifted(int W, int H)
     }
     DrawnCount = drawn;
     SkippedCount = skipped;
-    const qint64 drawTime = clock.restart();
+    times.Draw = clock.restart();
 
-    PictureDrawnWith = PictureStateNow(W, H);
+    PictureOnHand.NoteShifted(*this, W, H);
     if (LinkToNodes)
         FindScreenNodes();
     PaintBitmap();
-    const qint64 copyTime = clock.restart();
-    const auto seconds = [](qint64 ms) { return FloatToStrF(ms / 1000.0L, ffFixed, 4, 2); };
-    ui.SetPanelText(TEnginePanel::Timings,
-                    QStringLiteral("вывод изображения: [") + seconds(renderTime) + u'+' + seconds(drawTime) +
-                        QStringLiteral("+0+0+") + seconds(copyTime) + QStringLiteral("]=") +
-                        seconds(renderTime + drawTime + copyTime) + QStringLiteral("сек."));
-    ui.SetPanelText(TEnginePanel::Counts, QString::number(DrawnCount) + u'/' + QString::number(SkippedCount));
+    times.Copy = clock.restart();
+    ShowDrawTimes(ui, times);
+    ShowDrawCounts(*this);
     return true;
 }
 
@@ -463,158 +328,31 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
 {
     std::vector<std::int32_t> found;
     grid.Query(box, found);
+    const RDrawSelection only = RDrawSelection::Of(grid, found);
     Painter->FillRect(area, BackColor);
     // Rasters under everything (a pan with a raster shown draws the whole picture, so
-    // only the redraw of an edit finds any). RastrVisible reads the lists' cursors.
-    if (ShowRastrs) {
-        Walk(Pages, [&](RGPage& page) {
-            if (page.Visible)
-                Walk(page.Rastrs, [&](RGRastr& r) {
-                    if (r.Visible && r.Loaded && RastrVisible()) {
-                        const QPointF nw = PixelOf(*this, r.TopRight.X, r.BottomLeft.Y);
-                        const QPointF se = PixelOf(*this, r.BottomLeft.X, r.TopRight.Y);
-                        Painter->StretchImage(QRectF(nw, se), r.Picture->Image);
-                    }
-                });
-        });
-    }
-    if (OutputScale <= 1000 && ShowPlansBorders)
+    // only the redraw of an edit finds any).
+    PaintRasters(*this);
+    if (FramesUnderObjects(*this))
         PaintPlanCross(ddScreen);
-
-    // Makes the object of an entry current, as the whole drawing's walk does, and tells
-    // whether its sheet and layer are shown.
-    const auto current = [this](const RExtentEntry& e) -> bool {
-        if (!Pages.GoItem(e.Page) || !Pages.Item->Visible || !Pages.Item->Layers.GoItem(e.Layer))
-            return false;
-        RGLayer& layer = *Pages.Item->Layers.Item;
-        if (!layer.Visible)
-            return false;
-        switch (e.Kind) {
-        case ekPolygon: return layer.Polygons.GoItem(e.Index);
-        case ekLine: return layer.Lines.GoItem(e.Index);
-        case ekPoint: return layer.Points.GoItem(e.Index);
-        default: return layer.Texts.GoItem(e.Index);
+    bool gridDrawn = false;
+    const auto gridSheet = [&](const RGPage& page) {
+        if (!gridDrawn && GridUnderSheet(*this, page)) {
+            PaintCoordCross(ddScreen);
+            gridDrawn = true;
         }
     };
     // A measured caption whose frame stays off the box paints nothing in the area (its
     // object's extent is made of such frames, and a free text is found by the same box):
-    // drawing it would cost most of the part, since a long line met at one end brings
-    // every caption along it. One not measured yet is drawn, which measures it as the
-    // whole drawing does.
-    const auto captions = [this, &box](TAutoTexts& texts) {
-        for (const auto& t : texts) {
-            if (t->FrameValid && !TextExtent(*t).Meets(box))
-                continue;
-            HiddenCaption = t->Hidden != 0;
-            DrawText(t.get());
-        }
-        HiddenCaption = false;
-    };
-    const auto pointWithCaptions = [&](RGPoint& q) {
-        DrawCashe(&q.Picture);
-        captions(q.AutoTexts);
-    };
-    const auto nodePoints = [&](RGLine& line) {
-        for (const auto& node : line.Nodes)
-            for (const auto& q : node->NodePoints)
-                pointWithCaptions(*q);
-    };
-    bool gridDrawn = false;
-    std::size_t next = 0;
-    const int pageCount = Pages.GetCount();
-    for (int p = 0; p < pageCount; ++p) {
-        RGPage& page = *Pages.At(p);
-        if (page.Visible && ShowCoordCross && !gridDrawn && page.Name.size() >= 2 && page.Name.startsWith(u'^')) {
-            PaintCoordCross(ddScreen);
-            gridDrawn = true;
-        }
-        for (; next < found.size() && grid.Entry(std::size_t(found[next])).Page == p; ++next) {
-            const RExtentEntry& e = grid.Entry(std::size_t(found[next]));
-            if (!current(e))
-                continue;
-            RGLayer& layer = *Pages.Item->Layers.Item;
-            switch (e.Kind) {
-            case ekPolygon:
-                if (PolygonVisible()) {
-                    RGPolygon& o = *layer.Polygons.Item;
-                    DrawCashe(&o.Picture);
-                    captions(o.AutoTexts);
-                    for (const auto& l : o.InnerLines) {
-                        DrawCashe(&l->Picture);
-                        captions(l->AutoTexts);
-                        nodePoints(*l);
-                    }
-                    for (const auto& q : o.InnerPoints)
-                        pointWithCaptions(*q);
-                }
-                break;
-            case ekLine:
-                if (LineVisible()) {
-                    RGLine& o = *layer.Lines.Item;
-                    DrawCashe(&o.Picture);
-                    captions(o.AutoTexts);
-                    nodePoints(o);
-                }
-                break;
-            case ekPoint:
-                if (PointVisible())
-                    pointWithCaptions(*layer.Points.Item);
-                break;
-            default:
-                HiddenCaption = false;
-                if (TextVisible())
-                    DrawText(layer.Texts.Item);
-                break;
-            }
-        }
-    }
-
-    // Node marks: sheet by sheet, layer by layer, polygons, lines, points, texts.
-    if (ShowNodes) {
-        std::vector<std::int32_t> marks(found);
-        std::sort(marks.begin(), marks.end(), [&grid](std::int32_t a, std::int32_t b) {
-            const RExtentEntry& x = grid.Entry(std::size_t(a));
-            const RExtentEntry& y = grid.Entry(std::size_t(b));
-            return std::tie(x.Page, x.Layer, x.Kind, x.Index) < std::tie(y.Page, y.Layer, y.Kind, y.Index);
-        });
-        const auto mark = [this](const TGeoPoint& g) {
-            int xs = 0, ys = 0;
-            GeoToScr(DrawH, g.X, g.Y, xs, ys);
-            DrawNodeMark(QPoint(xs + ScrollX, ys + ScrollY));
-        };
-        for (const std::int32_t i : marks) {
-            const RExtentEntry& e = grid.Entry(std::size_t(i));
-            if (!current(e))
-                continue;
-            RGLayer& layer = *Pages.Item->Layers.Item;
-            switch (e.Kind) {
-            case ekPolygon:
-                if (PolygonVisible()) {
-                    const RGPolygon& o = *layer.Polygons.Item;
-                    for (const auto& n : o.Nodes)
-                        mark(n->Position);
-                    for (const auto& hole : o.Holes)
-                        for (const auto& n : hole->Nodes)
-                            mark(n->Position);
-                }
-                break;
-            case ekLine:
-                if (LineVisible())
-                    for (const auto& n : layer.Lines.Item->Nodes)
-                        mark(n->Position);
-                break;
-            case ekPoint:
-                if (PointVisible())
-                    mark(layer.Points.Item->Position);
-                break;
-            default:
-                if (TextVisible())
-                    mark(layer.Texts.Item->Position);
-                break;
-            }
-        }
-    }
-    if (OutputScale > 1000 && ShowPlansBorders)
+    // drawing it would cost most of the part. One not measured yet is drawn, which
+    // measures it as the whole drawing does.
+    ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
+        if (ShownNow(*this, kind))
+            PaintObject(*this, o, &box);
+    });
+    if (ShowNodes)
+        PaintNodeMarksInOrder(*this, only);
+    if (FramesOverObjects(*this))
         PaintPlanCross(ddScreen);
     if (!gridDrawn && ShowCoordCross)
         PaintCoordCross(ddScreen);

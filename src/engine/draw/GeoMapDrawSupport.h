@@ -1,5 +1,6 @@
-// What the drawing files of the plan share: the pixel of a plan point on the picture and
-// back, and a painter that is open on the picture for as long as a routine paints.
+// What the drawing files of the plan share: the one way every drawing prepares its view,
+// the pixel of a plan point on the picture and back, a painter that is open on the
+// picture for as long as a routine paints, and the text of the timings panel.
 #pragma once
 
 #include "engine/GeoMap.h"
@@ -7,6 +8,61 @@
 #include "engine/draw/ObjectExtents.h"
 
 #include <QPointF>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TEngineServices;
+
+// The picture of a drawing in a window (or page) of W by H pixels: three windows each
+// way on the screen, the page elsewhere.
+QSize PictureSize(int W, int H, bool screen);
+// Whether the picture is the screen's for a window of W by H, as a whole drawing leaves
+// it: a continuing drawing paints on nothing else.
+bool ScreenPictureFits(const TGeoMap& m, int W, int H);
+// The view a drawing paints with, prepared the one way every drawing prepares it: the
+// sign library at dpi, the scroll offset (the picture's first window on the screen, none
+// elsewhere), the height of the window the transforms use, the view step of the
+// drawing's mode, the output scale and the corners of the picture and of the window.
+// Without a scale yet (a redraw before the first fit) the whole plan is fitted when fit
+// is set, without a record; else false, the view step taken and nothing after it.
+bool PrepareView(TGeoMap& m, int W, int H, Extended dpi, bool screen, bool fit);
+// Whether the screen shows signs, not the outlines it shows when the plan is drawn far
+// smaller than its scale.
+bool ScreenShowsSigns(const TGeoMap& m);
+// Whether the painter records the drawing and the tile drawer paints it: a painter
+// observed is told of Qt's calls, so it paints plainly.
+bool DrawsTiled(const TGeoMap& m);
+// The coordinate grid lies under the objects of the first shown sheet named "^…" (this
+// one, when none before it was), over everything else.
+bool GridUnderSheet(const TGeoMap& m, const RGPage& page);
+// Sheet frames lie under the objects at large output scales (to 1:1000) and over them
+// at smaller ones.
+bool FramesUnderObjects(const TGeoMap& m);
+bool FramesOverObjects(const TGeoMap& m);
+// Renders the sign of every object within the drawing area, hidden sheets and layers
+// included, for which due(object, its sign name) holds; tick (when set) after each
+// object tested. Sheet by sheet, layer by layer: points, lines, then polygons.
+void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
+                 const std::function<void()>& tick = {});
+// The loaded rasters of the shown sheets, under everything; tick (when set) after each
+// raster of a shown sheet is tested.
+void PaintRasters(TGeoMap& m, const std::function<void()>& tick = {});
+
+// The times (milliseconds) a drawing took, shown on the timings panel: signs rendered,
+// objects drawn, the grid, the frames and the copy to the surface. A drawing that
+// continues the picture paints the grid and the frames with its parts: none of their
+// own, shown as a bare 0.
+struct RDrawTimes {
+    qint64 Render = 0, Draw = 0;
+    std::optional<qint64> Grid, Frames;
+    qint64 Copy = 0;
+};
+// "вывод изображения: [render+draw+grid+frames+copy]=total сек." on the timings panel.
+void ShowDrawTimes(TEngineServices& ui, const RDrawTimes& t);
+// The objects drawn and those passed over, "drawn/skipped", on the counts panel.
+void ShowDrawCounts(TGeoMap& m);
 
 // The unrounded pixel of plan point (x north, y east) on the picture: the transform of
 // the drawing's destination plus the scroll offset. The painter clips and rounds it.

@@ -2,6 +2,8 @@
 // one object in each, and the few objects too large for cells kept aside.
 #include "engine/draw/ObjectExtents.h"
 
+#include "engine/draw/DrawOrder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -129,6 +131,14 @@ std::uint8_t UnmeasuredOf(const O& o)
         return 0;
 }
 
+// The lists of pages in drawing order, hidden sheets and layers included, each handed to
+// visit(page, layer, owner, kind, objects).
+template <class Visit>
+void Walk(const TGPages& pages, Visit visit)
+{
+    ForEachListInDrawOrder(pages, [](int, const RGPage&) { return true; }, visit);
+}
+
 // Entries a refresh may leave outside the cells (tested at every query) before the
 // cells are placed again: a few hundred box tests cost less than a microsecond each.
 constexpr std::size_t MaxRefreshedEntries = 256;
@@ -187,27 +197,6 @@ RExtentEntry TObjectExtents::Entry(std::size_t i) const
     const RSlot& s = Slots[i];
     const RListStart& l = Lists[s.List];
     return {BoxOfSlot(s), l.Page, l.Layer, std::int32_t(i) - l.First, l.Kind, s.Unmeasured, s.Object};
-}
-
-template <class Visit>
-void TObjectExtents::Walk(const TGPages& pages, Visit visit)
-{
-    int page = 0;
-    for (const auto& p : pages) {
-        int layer = 0;
-        for (const auto& l : p->Layers)
-            visit(page, layer++, *l, ekPolygon, l->Polygons);
-        layer = 0;
-        for (const auto& l : p->Layers)
-            visit(page, layer++, *l, ekLine, l->Lines);
-        layer = 0;
-        for (const auto& l : p->Layers)
-            visit(page, layer++, *l, ekPoint, l->Points);
-        layer = 0;
-        for (const auto& l : p->Layers)
-            visit(page, layer++, *l, ekText, l->Texts);
-        ++page;
-    }
 }
 
 void TObjectExtents::Build(const TGPages& pages, const RExtentKey& key)

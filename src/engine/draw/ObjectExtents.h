@@ -116,10 +116,6 @@ private:
         return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
     }
 
-    // The lists of pages in drawing order, each handed to visit(page, layer, owner,
-    // kind, objects).
-    template <class Visit>
-    void Walk(const TGPages& pages, Visit visit);
     // Sorts the entries into cells of a size fitted to their boxes and count.
     void Place();
     // The cells a box covers, clamped to the grid.

@@ -664,7 +664,7 @@ void TGeoMap::FindObjects(Extended x, Extended y, const TGeoRect& FindRect)
                 searchSheet();
         }
     }
-    search.Run(FindByExtents ? &CurrentExtents() : nullptr);
+    search.Run(PictureOnHand.FindByExtents ? &CurrentExtents() : nullptr);
 }
 
 void TGeoMap::ReFind(int n)

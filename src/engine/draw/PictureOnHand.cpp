@@ -1,0 +1,219 @@
+// The picture on hand: the questions the redraw of an edit and the pan ask before they
+// continue the picture, and what a whole drawing and a going object leave in it.
+#include "engine/draw/PictureOnHand.h"
+
+#include "engine/draw/CoordGrid.h"
+#include "engine/draw/GeoMapDrawSupport.h"
+#include "semantics/signs/Symbols.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// A pan is a whole number of pixels when it is one within this: the view's origin moves
+// by pixels divided by the factor, in extended precision.
+constexpr Extended WholePixel = 1e-6L;
+
+// What the sheet frames of an area are drawn from (the area's bounds in whole metres of
+// each frame level, and the rows of labels): two areas with the same numbers get the
+// same frames and labels at the same plan places.
+std::array<std::int64_t, 10> FrameNumbers(Extended x1, Extended y1, Extended x2, Extended y2)
+{
+    std::array<std::int64_t, 10> n{};
+    int i = 0;
+    for (const std::int64_t g : {1000, 10000}) {
+        n[i++] = TruncMetres(x1 / g);
+        n[i++] = TruncMetres(y1 / g);
+        n[i++] = TruncMetres(x2 / g);
+        n[i++] = TruncMetres(y2 / g);
+    }
+    const std::int64_t south250 = TruncMetres(x1 / 1000) * 1000 - 750;
+    const std::int64_t south3000 = TruncMetres(x1 / 10000) * 10000 - 7000;
+    n[i++] = TruncMetres((x2 - Extended(south250)) / 250);
+    n[i++] = TruncMetres((x2 - Extended(south3000)) / 3000);
+    return n;
+}
+
+// Whether a loaded raster of a shown sheet is shown: it is resampled from the part of
+// it the picture shows, so another part gives other pixels.
+bool RastersShown(const TGeoMap& m)
+{
+    if (!m.ShowRastrs)
+        return false;
+    for (const auto& page : m.Pages)
+        if (page->Visible)
+            for (const auto& r : page->Rastrs)
+                if (r->Visible && r->Loaded)
+                    return true;
+    return false;
+}
+
+}  // namespace
+
+RPictureState RPictureState::Of(const TGeoMap& map, int W, int H)
+{
+    RPictureState s;
+    s.ViewXMin = map.ViewXMin;
+    s.ViewYMin = map.ViewYMin;
+    s.FactorX = map.FactorX;
+    s.FactorY = map.FactorY;
+    s.OutputScale = map.OutputScale;
+    s.PlanScale = map.MapProp.Scale;
+    s.ScrollX = map.ScrollX;
+    s.ScrollY = map.ScrollY;
+    s.DrawH = map.DrawH;
+    s.W = W;
+    s.H = H;
+    s.BackColor = map.BackColor;
+    s.NodeColor = (MainMap ? MainMap : &map)->NodeColor;
+    s.UserVectorColour = map.UserVectorColour;
+    s.FrameColor500 = map.FrameColor500;
+    s.FrameColor5000 = map.FrameColor5000;
+    s.NomColor = map.NomColor;
+    const std::uint8_t switches[9] = {map.ShowPlansBorders, map.ShowPlanNom, map.ShowCoordCross,
+                                      map.ShowSymbols,      map.ShowRastrs,  map.ShowNodes,
+                                      map.UserVectorColourOn, 0, 0};
+    std::copy(std::begin(switches), std::end(switches), s.Switches);
+    s.Symbols = map.Symbols.get();
+    s.Dpi = map.ScreenDpi;
+    s.Size = map.Bitmap.size();
+    return s;
+}
+
+bool TPictureOnHand::MayRedrawPart(TGeoMap& map, int W, int H) const
+{
+    if (!Whole || map.DrawDest != ddScreen || !Extents || !map.Symbols || !ScreenPictureFits(map, W, H))
+        return false;
+    return PrepareView(map, W, H, map.ScreenDpi, true, false) && RPictureState::Of(map, W, H) == DrawnWith &&
+           ScreenShowsSigns(map);
+}
+
+std::optional<RPanShift> TPictureOnHand::PanShift(TGeoMap& map, int W, int H) const
+{
+    if (!Whole || map.DrawDest != ddScreen || !Extents || !map.Symbols || !map.Painter || !Going.Empty() ||
+        !map.ForeignSigns.isEmpty() || !(Extents->Key() == map.ExtentKeyNow()) || !ScreenPictureFits(map, W, H) ||
+        RastersShown(map))
+        return std::nullopt;
+    map.DrawMode = 3;
+    if (!PrepareView(map, W, H, map.ScreenDpi, true, false))
+        return std::nullopt;
+
+    // The drawing area of the picture on hand, for which objects it showed.
+    RPanShift shift;
+    const Extended newViewX = map.ViewXMin, newViewY = map.ViewYMin;
+    const QSize picture = map.Bitmap.size();
+    map.ViewXMin = DrawnWith.ViewXMin;
+    map.ViewYMin = DrawnWith.ViewYMin;
+    map.SetPictureCorners(picture.width(), picture.height(), W, H);
+    shift.OldAreaMin = map.DrawAreaMin;
+    shift.OldAreaMax = map.DrawAreaMax;
+    map.ViewXMin = newViewX;
+    map.ViewYMin = newViewY;
+    map.SetPictureCorners(picture.width(), picture.height(), W, H);
+
+    // Nothing but the origin moved.
+    RPictureState now = RPictureState::Of(map, W, H);
+    now.ViewXMin = DrawnWith.ViewXMin;
+    now.ViewYMin = DrawnWith.ViewYMin;
+    if (!(now == DrawnWith) || !ScreenShowsSigns(map))
+        return std::nullopt;
+
+    // The pan in pixels of the picture: east moves the picture's content left.
+    const Extended fx = (DrawnWith.ViewYMin - newViewY) * map.FactorY * 100;
+    const Extended fy = (newViewX - DrawnWith.ViewXMin) * map.FactorX * 100;
+    const Extended rx = std::nearbyint(fx), ry = std::nearbyint(fy);
+    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx - rx) > WholePixel ||
+        std::fabs(fy - ry) > WholePixel || std::fabs(rx) >= picture.width() || std::fabs(ry) >= picture.height())
+        return std::nullopt;
+    shift.Dx = int(rx);
+    shift.Dy = int(ry);
+
+    // The frames and their labels come from the picture's area in whole metres.
+    if (map.ShowPlansBorders && map.MapProp.Scale != 10) {
+        const auto numbers = [&map](Extended vx, Extended vy) {
+            const Extended keptX = map.ViewXMin, keptY = map.ViewYMin;
+            map.ViewXMin = vx;
+            map.ViewYMin = vy;
+            Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            map.ScrToGeo(map.DrawH, -map.ScrollX, 2 * map.DrawH, x1, y1);
+            map.ScrToGeo(map.DrawH, 2 * map.ScrollX, -map.ScrollY, x2, y2);
+            map.ViewXMin = keptX;
+            map.ViewYMin = keptY;
+            return FrameNumbers(x1, y1, x2, y2);
+        };
+        if (numbers(DrawnWith.ViewXMin, DrawnWith.ViewYMin) != numbers(map.ViewXMin, map.ViewYMin))
+            return std::nullopt;
+    }
+    return shift;
+}
+
+void TPictureOnHand::NoteWhole(TGeoMap& map, int W, int H, bool withSigns)
+{
+    Whole = withSigns;
+    DrawnWith = RPictureState::Of(map, W, H);
+    Going.Clear();
+    // The drawing measured the texts it drew: a grid built before holds their anchors
+    // alone.
+    if (Extents && Extents->Unmeasured() > 0)
+        Extents.reset();
+    GridFor(map.Pages, map.ExtentKeyNow());
+}
+
+void TPictureOnHand::NoteShifted(const TGeoMap& map, int W, int H)
+{
+    DrawnWith = RPictureState::Of(map, W, H);
+}
+
+void TPictureOnHand::NoteGoing(const TGPages& pages, int page, int layer, std::uint8_t kind, int index)
+{
+    const RGPage* p = pages.At(page);
+    const RGLayer* l = p ? p->Layers.At(layer) : nullptr;
+    if (!l)
+        return;
+    const auto note = [this, index](const auto& list) {
+        if (const auto* o = list.At(index))
+            Going.Add(TObjectExtents::BoxOf(*o));
+    };
+    switch (kind) {
+    case ekPolygon: note(l->Polygons); break;
+    case ekLine: note(l->Lines); break;
+    case ekPoint: note(l->Points); break;
+    case ekText: note(l->Texts); break;
+    default: break;
+    }
+    // As the picture shows it, should the object have changed since.
+    if (Extents)
+        if (const auto e = Extents->Find(page, layer, kind, index))
+            Going.Add(e->Box);
+}
+
+TObjectExtent TPictureOnHand::TakeGoing()
+{
+    const TObjectExtent going = Going;
+    Going.Clear();
+    return going;
+}
+
+const TObjectExtents& TPictureOnHand::GridFor(const TGPages& pages, const RExtentKey& key)
+{
+    if (!Extents) {
+        Extents = std::make_unique<TObjectExtents>();
+        Extents->Build(pages, key);
+    } else if (!(Extents->Key() == key)) {
+        Extents->Build(pages, key);
+    }
+    return *Extents;
+}
+
+const TObjectExtents& TPictureOnHand::GridAfterEdit(const TGPages& pages, const RExtentKey& key,
+                                                    const void* changed)
+{
+    // Built again over the whole plan only when it must be: that would cost more than
+    // the redraw it serves.
+    if (!(Extents->Key() == key) &&
+        (key.Edits > Extents->Key().Edits + 1 || !Extents->Refresh(pages, key, changed)))
+        Extents->Build(pages, key);
+    return *Extents;
+}

@@ -1,0 +1,103 @@
+// The picture the last screen drawing left, as the drawings that continue it need to
+// know it: what it was drawn with, the grid of the extents of the objects it shows, the
+// objects noted as going since, and the switches that turn the continuing drawings off.
+// The redraw of an edit and the pan ask it whether the picture may serve them; a whole
+// drawing and an object about to go are noted in it. Only the plan's thread touches it.
+#pragma once
+
+#include "engine/draw/ObjectExtents.h"
+#include "foundation/GeoTypes.h"
+
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TGeoMap;
+
+// What a screen picture was drawn with: a drawing that continues it paints the pixels
+// of a whole drawing only while this is the same.
+struct RPictureState {
+    Extended ViewXMin = 0, ViewYMin = 0, FactorX = 0, FactorY = 0;
+    std::int32_t OutputScale = 0, PlanScale = 0, ScrollX = 0, ScrollY = 0, DrawH = 0, W = 0, H = 0;
+    std::int32_t BackColor = 0, NodeColor = 0, UserVectorColour = 0;
+    std::int32_t FrameColor500 = 0, FrameColor5000 = 0, NomColor = 0;
+    std::uint8_t Switches[9] = {};
+    const void* Symbols = nullptr;
+    Extended Dpi = 0;
+    QSize Size;
+
+    bool operator==(const RPictureState&) const = default;
+    // The state of map's screen drawing now, in a window of W by H pixels.
+    static RPictureState Of(const TGeoMap& map, int W, int H);
+};
+
+// How a pan moves the picture on hand: whole pixels of the picture (east moves its
+// content left, north down), and the drawing area (plan metres) the picture showed,
+// which tells the objects it painted.
+struct RPanShift {
+    int Dx = 0;
+    int Dy = 0;
+    TGeoPoint OldAreaMin;
+    TGeoPoint OldAreaMax;
+};
+
+class TPictureOnHand {
+public:
+    // The continuing drawings, each 1 (on) or 0: the plain drawing the fast one is
+    // checked against, for the tests and the benchmarks.
+    std::uint8_t DirtyRedrawOn = 1;   // mode 7 on the screen redraws only what an edit touched
+    std::uint8_t ShiftRedrawOn = 1;   // a pan shifts the picture and draws only the rest
+    std::uint8_t FindByExtents = 1;   // the hit test takes its candidates from the grid
+    // Whether the last pan shifted the picture, and the rectangles of the picture it drew
+    // again.
+    bool Shifted = false;
+    std::vector<QRect> ShiftedAreas;
+
+    // Whether the redraw of an edit may continue the picture: it is the screen's whole
+    // drawing with signs, and the view, prepared as the whole drawing prepares it (which
+    // this does, for a window of W by H), is the one it was drawn with.
+    bool MayRedrawPart(TGeoMap& map, int W, int H) const;
+    // Whether a pan (mode 3, which this sets) may shift the picture, and by how much: the
+    // picture is the screen's whole drawing of the plan as it is now (no command ran, no
+    // object went, no sign was rendered for another destination since), no raster is
+    // shown, and the view, prepared as the whole drawing prepares it, differs from the
+    // one drawn only by an origin a whole number of pixels away with the same sheet
+    // frames. None when it may not; the view stays prepared either way.
+    std::optional<RPanShift> PanShift(TGeoMap& map, int W, int H) const;
+
+    // A whole screen drawing of W by H with signs (withSigns) or without: the picture to
+    // continue from, or none, and the grid brought up to what it measured and rendered.
+    void NoteWhole(TGeoMap& map, int W, int H, bool withSigns);
+    // A pan drew the picture anew from the one on hand: it is now drawn with the view
+    // as it stands.
+    void NoteShifted(const TGeoMap& map, int W, int H);
+    // Any other drawing: nothing on hand to continue.
+    void Forget() { Whole = false; }
+    // Notes the extent of object index of the kind (ekPolygon … ekText) in the layer of
+    // the sheet, as it stands and as the grid holds it, so that the next redraw of an
+    // edit redraws it away. Nothing for an object that is not there.
+    void NoteGoing(const TGPages& pages, int page, int layer, std::uint8_t kind, int index);
+    // The extents noted as going since the last drawing, forgotten here.
+    TObjectExtent TakeGoing();
+
+    // The grid for pages as they are now (key), built when missing or out of date.
+    const TObjectExtents& GridFor(const TGPages& pages, const RExtentKey& key);
+    // The grid brought up to the one edit since it was built (changed: the object it
+    // rendered anew, or null), or built again when more ran or the edit was not one the
+    // grid can follow. The grid must be there.
+    const TObjectExtents& GridAfterEdit(const TGPages& pages, const RExtentKey& key, const void* changed);
+    // The grid as the last drawing left it; null until a screen drawing made one.
+    const TObjectExtents* Grid() const { return Extents.get(); }
+    // Drops the grid (texts it holds by their anchors were measured since): the next
+    // question builds it again.
+    void DropGrid() { Extents.reset(); }
+
+private:
+    bool Whole = false;          // a whole screen drawing with signs, continued since
+    RPictureState DrawnWith;
+    TObjectExtent Going;         // noted since the last drawing
+    std::unique_ptr<TObjectExtents> Extents;
+};
