@@ -5,7 +5,7 @@
 #include "foundation/ServDialogs.h"
 #include "engine/GeoMap.h"
 #include "mainwindow/MapHooks.h"
-#include "platform/DesktopEntries.h"
+#include "foundation/DesktopEntries.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/signs/Symbols.h"
 

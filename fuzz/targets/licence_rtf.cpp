@@ -2,7 +2,7 @@
 // refused with its message.
 #include "FuzzRun.h"
 
-#include "foundation/ui/PlainRtf.h"
+#include "ui/PlainRtf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

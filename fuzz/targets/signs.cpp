@@ -3,7 +3,7 @@
 // the sign editor saves it and read again: the second reading gives the same lines.
 #include "FuzzRun.h"
 
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemCodec.h"
 #include "semantics/signs/Symbols.h"
 

@@ -3,7 +3,7 @@
 // reads back to the same cells.
 #include "FuzzRun.h"
 
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "survey/TraverseTable.h"
 #include "survey/traverse/TraverseFile.h"
 

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

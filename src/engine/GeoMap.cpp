@@ -9,7 +9,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 

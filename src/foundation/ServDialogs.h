@@ -1,6 +1,6 @@
 // The shared modal questions as the core sees them: modal results as numbers and one
 // entry routine per window, each reached through a replaceable hook. The program
-// installs the real windows at start (InstallDialogWindows, foundation/ui); tests
+// installs the real windows at start (InstallDialogWindows, ui/); tests
 // install scripted answers; without a hook every routine answers cancel at once.
 #pragma once
 

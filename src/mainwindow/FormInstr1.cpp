@@ -4,7 +4,7 @@
 #include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
 #include "engine/view/DisplayScale.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "mainwindow/FormNavigator.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/UnitMap.h"

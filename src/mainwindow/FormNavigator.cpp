@@ -4,8 +4,8 @@
 #include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
 #include "engine/view/DisplayScale.h"
-#include "foundation/ui/DialogBase.h"
-#include "foundation/ui/WindowTitle.h"
+#include "ui/DialogBase.h"
+#include "ui/WindowTitle.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/UnitMap.h"
 

@@ -6,7 +6,7 @@
 #include "engine/draw/MapPainter.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/StartMark.h"
+#include "ui/StartMark.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/ModalOwner.h"
 #include "mainwindow/VclTimer.h"

@@ -8,14 +8,14 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/StartMark.h"
+#include "ui/StartMark.h"
 #include "imaging/PictureRegistry.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/UnitMapSetup.h"
 #include "mainwindow/VclTimer.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QAction>

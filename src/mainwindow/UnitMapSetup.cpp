@@ -14,7 +14,7 @@
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/VclTimer.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QLabel>

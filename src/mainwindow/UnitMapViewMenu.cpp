@@ -9,7 +9,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/MapMenuItems.h"

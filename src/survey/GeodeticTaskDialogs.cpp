@@ -4,7 +4,7 @@
 #include "survey/GeodeticTaskDialogs.h"
 
 #include "foundation/GeoServ.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "survey/Geodezy.h"
 
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/GeoTypes.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QRadioButton;
 class TNumEdit;

@@ -2,7 +2,7 @@
 // place in the group is the value handed back (positions count from 1, types from 0).
 #include "survey/QStripDialog.h"
 
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // place relative to the line drawn, and the segment type of each edge.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <array>
 

@@ -5,8 +5,8 @@
 
 #include "controls/TextListBox.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/NumEdit.h"
-#include "platform/TextFiles.h"
+#include "ui/NumEdit.h"
+#include "foundation/TextFiles.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // inverse-task mode runs. Neither changes the plan.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QWidget>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "survey/UnitSokkiaServ.h"
 
 #include "foundation/ErrorTrail.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // place; the file, instrument and plan buttons act on the same table.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "survey/TraverseTable.h"
 
 class QLabel;

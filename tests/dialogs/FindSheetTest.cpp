@@ -4,8 +4,8 @@
 #include "MainPlanFixture.h"
 
 #include "dialogs/find/UnitFindPlanCoord.h"
-#include "foundation/ui/MaskEdit.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/MaskEdit.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "DialogsTestSupport.h"
 
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/FirstStart.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/FirstStart.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 

@@ -10,7 +10,7 @@
 #include "dialogs/objects/UnitIntrPolygonProp.h"
 #include "dialogs/objects/UnitLineProp.h"
 #include "dialogs/objects/UnitPolygonProp.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 
 #include "controls/ExSlider.h"
 #include "dialogs/objects/FormObjectDest.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "dialogs/objects/UnitPointProp.h"
 #include "dialogs/objects/UnitTextProp.h"
 #include "dialogs/objects/UnitUserTextProp.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "dialogs/objects/UnitChangePageLayer.h"
 #include "dialogs/rasters/UnitRasterProp.h"
 #include "controls/ComboEdit.h"
-#include "foundation/ui/NumEdit.h"
-#include "platform/TextFiles.h"
+#include "ui/NumEdit.h"
+#include "foundation/TextFiles.h"
 
 #include <QFile>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "controls/TextListBox.h"
 #include "dialogs/file/UnitRestore.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "DialogsTestSupport.h"
 
 #include "dialogs/file/UnitSaveRastr.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 

@@ -3,7 +3,7 @@
 #include "DialogsTestSupport.h"
 
 #include "dialogs/stamps/UnitStamp.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 

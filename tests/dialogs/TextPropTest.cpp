@@ -5,7 +5,7 @@
 
 #include "controls/FontComboBox.h"
 #include "dialogs/objects/UnitTextProp.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "editors/classifier/TabRows.h"
 #include "editors/classifier/UnitSemDialog.h"
 #include "foundation/ServDialogs.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"

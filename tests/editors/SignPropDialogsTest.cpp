@@ -12,7 +12,7 @@
 #include "editors/signs/UnitTextFromSem.h"
 #include "foundation/GeoDataObjectsSigns.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"

@@ -11,7 +11,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/signs/Symbols.h"
 #include "support/TestHelpers.h"
 #include "support/TestRun.h"

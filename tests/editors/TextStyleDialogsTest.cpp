@@ -5,7 +5,7 @@
 #include "editors/signs/UnitSelectTextStyle.h"
 #include "editors/signs/UnitSymbolTextProp.h"
 #include "foundation/GeoDataObjectsSigns.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/signs/Symbols.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"

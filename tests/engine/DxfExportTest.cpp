@@ -7,7 +7,7 @@
 #include "engine/export/DxfWriter.h"
 #include "foundation/StringNum.h"
 #include "foundation/UserError.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/StringNum.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "support/TestHelpers.h"
 
 #include <QFile>

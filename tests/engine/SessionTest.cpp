@@ -10,7 +10,7 @@
 #include "foundation/ServDialogs.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 #include "support/LargePicture.h"

@@ -1,7 +1,7 @@
 // The dialog base keeps every window inside the work area of its screen: the corner rule,
 // and the shrinking of a window taller than the work area, whose controls then scroll
 // while the buttons along its bottom edge stay in view.
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 // Pure rules of the dialog base: placement, the height rule, mask translation, scales.
-#include "foundation/ui/DialogBase.h"
-#include "foundation/ui/MaskEdit.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/DialogBase.h"
+#include "ui/MaskEdit.h"
+#include "ui/ServDialogsWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // as each routine promises.
 #include "controls/TextListBox.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/EngineQuestions.h"
-#include "foundation/ui/MaskEdit.h"
-#include "foundation/ui/NumEdit.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/EngineQuestions.h"
+#include "ui/MaskEdit.h"
+#include "ui/NumEdit.h"
+#include "ui/ServDialogsWindows.h"
 #include "support/ModalScript.h"
 #include "support/WidgetEvents.h"
 

@@ -2,7 +2,7 @@
 // whose step left its window open, or that did not run to its end fails its test and
 // never hangs the program.
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 #include "support/ModalScript.h"
 
 #include <gtest/gtest-spi.h>

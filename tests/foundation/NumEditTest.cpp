@@ -1,5 +1,5 @@
 // The number edit: what typed texts leave in the edit and read as, under its options.
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include "support/TestHelpers.h"
 

@@ -1,8 +1,8 @@
 // The application before its main window: Qt's dialogs in Russian, and a run that goes
 // on when the last window closes.
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/ProgramWindows.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ProgramWindows.h"
+#include "ui/ServDialogsWindows.h"
 #include "support/ModalScript.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Transfers between controls and the program's values.
 #include "controls/ExSpeedButton.h"
 #include "controls/TextListBox.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 #include "support/TestHelpers.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "controls/ExSpeedButton.h"
 #include "dialogs/objects/FormObjectDest.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/FormInstr1.h"
 #include "support/ModalScript.h"
 #include "support/WidgetEvents.h"

@@ -5,11 +5,11 @@
 #include "MainWindowFixture.h"
 
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "mainwindow/VclTimer.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "platform/CodePage.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "support/TestHelpers.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include "mainwindow/VclTimer.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "dialogs/file/UnitNewMapDialog.h"
 #include "foundation/ProgramDialogs.h"
 #include "mainwindow/file/FileDialogs.h"

@@ -10,7 +10,7 @@
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/VclTimer.h"
 #include "mainwindow/file/FileDialogs.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 #include "support/ModalScript.h"
 #include "support/WidgetEvents.h"

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 #include "mainwindow/VclTimer.h"
-#include "platform/DesktopEntries.h"
+#include "foundation/DesktopEntries.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/signs/Symbols.h"

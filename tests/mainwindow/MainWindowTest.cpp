@@ -4,7 +4,7 @@
 
 #include "controls/ExSpeedButton.h"
 #include "editors/classifier/UnitSemDialog.h"
-#include "foundation/ui/StartMark.h"
+#include "ui/StartMark.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/VclTimer.h"
 #include "support/ModalScript.h"

@@ -9,7 +9,7 @@
 #include "editors/classifier/UnitSemDialog.h"
 #include "editors/signs/SignPropBase.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/PaletteWindows.h"
 #include "semantics/codec/SemDialogs.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/ProgramWindows.h"
+#include "ui/ProgramWindows.h"
 #include "support/ModalScript.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // the main window with its palette, the splash, the licence and the exit question.
 #include "MainWindowFixture.h"
 
-#include "foundation/ui/FirstStart.h"
-#include "foundation/ui/StartMark.h"
+#include "ui/FirstStart.h"
+#include "ui/StartMark.h"
 #include "mainwindow/FormInstr1.h"
 #include "support/ModalScript.h"
 

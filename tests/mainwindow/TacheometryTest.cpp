@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "controls/ExSpeedButton.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 #include "survey/tacheo/TaheoCreate.h"
 #include "survey/tacheo/UnitInputTaheo.h"

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "dialogs/file/UnitCommandDialog.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "support/ModalScript.h"
 
 #include <QAction>

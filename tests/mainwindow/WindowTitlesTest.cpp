@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "dialogs/general/InputDialogs.h"
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 #include "mainwindow/FormNavigator.h"
 #include "mainwindow/favourites/FormFavorites.h"
 #include "survey/construct/FormInstr2.h"

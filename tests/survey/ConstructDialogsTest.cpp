@@ -3,7 +3,7 @@
 // their inputs from one opening to the next. Setting VELMORA_REVIEW_DIR writes them there
 // as PNGs.
 #include "SurveyTestSupport.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 #include "survey/SurveyDialogs.h"

@@ -1,7 +1,7 @@
 // The inverse-task and next-direction windows driven as a user: typing the values and
 // reading the result edits. Setting VELMORA_REVIEW_DIR writes both windows there as PNGs.
 #include "SurveyTestSupport.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "survey/GeodeticTaskDialogs.h"
 
 #include <QPushButton>

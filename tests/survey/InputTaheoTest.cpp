@@ -4,7 +4,7 @@
 #include "SurveyTestSupport.h"
 #include "controls/ExSpeedButton.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "platform/Platform.h"
 #include "semantics/codec/SemDialogs.h"

@@ -3,7 +3,7 @@
 // Setting VELMORA_REVIEW_DIR writes the three windows there as PNGs.
 #include "SurveyTestSupport.h"
 #include "controls/TextListBox.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 #include "platform/CodePage.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QString>
 #include <QTest>

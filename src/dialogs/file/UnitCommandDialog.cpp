@@ -2,7 +2,7 @@
 #include "dialogs/file/UnitCommandDialog.h"
 
 #include "engine/GeoMap.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 
 #include <QKeyEvent>
 #include <QLabel>

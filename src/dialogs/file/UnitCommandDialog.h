@@ -2,7 +2,7 @@
 // through the engine's reverse parser, as a command name, "=" and its parameters.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // saving chosen sheets to a file or a folder.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 #include <vector>

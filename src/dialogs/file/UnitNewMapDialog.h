@@ -1,7 +1,7 @@
 // The new-plan window: the plan's description and its scale "1:" and up to seven digits.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -4,7 +4,7 @@
 // it for the one read of the filtered open.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -4,7 +4,7 @@
 #include "controls/TextListBox.h"
 #include "controls/core/FileUtil.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // the date folders older than a number of days.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QComboBox;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/StringNum.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QComboBox;
 class QLineEdit;

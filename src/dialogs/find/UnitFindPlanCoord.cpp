@@ -6,7 +6,7 @@
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/modes/MapViews.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // shows the sheet itself on the main plan.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QLabel;
 class QPushButton;

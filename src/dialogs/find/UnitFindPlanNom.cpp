@@ -4,7 +4,7 @@
 #include "dialogs/find/UnitFindPlanCoord.h"
 #include "dialogs/general/InputDialogs.h"
 #include "engine/GeoMap.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // and that sheet shown on the main plan.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QLabel;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include "dialogs/find/UnitInpMaskStr.h"
 
 #include "dialogs/general/InputDialogs.h"
-#include "foundation/ui/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // the mask edit and "Готово" below; it opens at the mouse.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QPushButton;
 class TMaskEdit;

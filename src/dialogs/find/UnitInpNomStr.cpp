@@ -1,7 +1,7 @@
 // The masked nomenclature input "000->L-00": the same window as the one without dashes.
 #include "dialogs/find/UnitInpNomStr.h"
 
-#include "foundation/ui/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 TFormInpNomStrDialog::TFormInpNomStrDialog(const QString& value, const QString& caption,
                                            const QString& message, QWidget* parent)

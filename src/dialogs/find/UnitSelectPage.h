@@ -1,7 +1,7 @@
 // "Выбор листа": one sheet of the main plan, chosen from a list.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QComboBox;
 class QPushButton;

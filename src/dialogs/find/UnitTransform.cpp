@@ -5,7 +5,7 @@
 #include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 
 #include "controls/core/ExShell.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/FirstStart.h"
+#include "ui/FirstStart.h"
 
 #include <QKeyEvent>
 #include <QLabel>

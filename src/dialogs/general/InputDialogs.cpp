@@ -4,7 +4,7 @@
 #include "dialogs/general/InputDialogs.h"
 
 #include "foundation/GeoServ.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -5,7 +5,7 @@
 // window is filled by its constructor and read back after ShowModal by its entry hook.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QImage>
 #include <array>

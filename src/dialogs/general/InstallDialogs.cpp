@@ -9,8 +9,8 @@
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/StringNum.h"
-#include "foundation/ui/NumEdit.h"
-#include "foundation/ui/StartMark.h"
+#include "ui/NumEdit.h"
+#include "ui/StartMark.h"
 #include "mainwindow/UnitMap.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 #include "mainwindow/MapHooks.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QFileInfo>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 
 #include "controls/TextListBox.h"
 #include "engine/GeoMap.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // issue one plan command each, then refill the list and redraw the main surface.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "dialogs/objects/UnitTextProp.h"
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/FontStyleButtons.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/FontStyleButtons.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/UnitMap.h"
 #include "semantics/signs/Symbols.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/GeoTypes.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 #include <array>

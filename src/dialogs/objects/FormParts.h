@@ -4,8 +4,8 @@
 #include "controls/ExSlider.h"
 #include "dialogs/objects/NodeLists.h"
 #include "dialogs/objects/ObjectEditors.h"
-#include "foundation/ui/DialogBase.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/DialogBase.h"
+#include "ui/NumEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "dialogs/objects/UnitPolygonProp.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QApplication>
 #include <QFileDialog>

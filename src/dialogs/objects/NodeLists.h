@@ -8,7 +8,7 @@
 #include "controls/TextListBox.h"
 #include "foundation/GeoDataObjects.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 
 #include <QPointer>
 #include <QPushButton>

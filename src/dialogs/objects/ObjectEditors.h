@@ -7,7 +7,7 @@
 #include "engine/commands/MapCommand.h"
 #include "foundation/GeoDataObjects.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 
 #include <QObject>
 #include <QWidget>

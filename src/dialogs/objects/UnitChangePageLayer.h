@@ -4,7 +4,7 @@
 // The window only chooses the destination; the move follows whatever way it was closed.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "mainwindow/modes/Creators.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 

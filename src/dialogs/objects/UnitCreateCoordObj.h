@@ -4,7 +4,7 @@
 // creators on the drawing surface.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QString>
 #include <vector>

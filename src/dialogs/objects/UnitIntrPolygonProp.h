@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogs/objects/NodeLists.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "dialogs/objects/NodeLists.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/ObjectValues.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <memory>
 

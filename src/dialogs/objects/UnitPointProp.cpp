@@ -9,7 +9,7 @@
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/ObjectValues.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QLabel;
 class QLineEdit;

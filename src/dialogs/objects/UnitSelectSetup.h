@@ -2,7 +2,7 @@
 // layers and which kind of objects a click of the select mode picks) on three pages.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 

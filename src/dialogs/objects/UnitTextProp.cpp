@@ -11,10 +11,10 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/StringNum.h"
-#include "foundation/ui/FontStyleButtons.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/FontStyleButtons.h"
+#include "ui/NumEdit.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QCheckBox>

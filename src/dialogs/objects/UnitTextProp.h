@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogs/objects/ObjectValues.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include "controls/ExSlider.h"
 #include "dialogs/objects/FormParts.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/GeoTypes.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <cstdint>
 

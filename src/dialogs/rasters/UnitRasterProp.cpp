@@ -11,11 +11,11 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "imaging/PictureRegistry.h"
 #include "platform/FileLookup.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QApplication>
 #include <QFileDialog>

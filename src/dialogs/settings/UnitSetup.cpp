@@ -11,11 +11,11 @@
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
 #include "foundation/DelphiFormat.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/UnitMap.h"
-#include "platform/DesktopEntries.h"
+#include "foundation/DesktopEntries.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemCodec.h"
 
 #include <QCheckBox>

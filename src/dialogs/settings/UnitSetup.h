@@ -4,7 +4,7 @@
 // desktop shortcut, the menu entry), which a new user's first show makes as well.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "platform/Platform.h"
 
 #include <QFrame>

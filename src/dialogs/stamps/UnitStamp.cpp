@@ -3,7 +3,7 @@
 
 #include "dialogs/general/InputDialogs.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "platform/CodePage.h"
 
 #include <QGroupBox>

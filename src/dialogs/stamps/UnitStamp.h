@@ -4,7 +4,7 @@
 // the fields; a key the list lacks leaves its field disabled and unwritten.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 #include <QValidator>

@@ -7,7 +7,7 @@
 #include "engine/GeoMap.h"
 #include "engine/commands/MapCommand.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 

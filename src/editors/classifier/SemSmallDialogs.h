@@ -4,7 +4,7 @@
 // its entry and freed after; InstallClassifierWindows puts them behind their hooks.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "semantics/codec/SemCodec.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // classifier services (the codec and its small files) and lives from start to exit.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "semantics/codec/SemServices.h"
 
 #include <QLabel>

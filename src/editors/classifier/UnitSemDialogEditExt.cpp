@@ -6,7 +6,7 @@
 #include "editors/classifier/TabRows.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>

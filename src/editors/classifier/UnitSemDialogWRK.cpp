@@ -7,7 +7,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoServ.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 
 #include <QComboBox>
 #include <QMenu>

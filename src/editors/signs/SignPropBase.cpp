@@ -9,7 +9,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsSigns.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"

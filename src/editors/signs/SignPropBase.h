@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editors/signs/SignPreview.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QString>
 #include <QStringList>

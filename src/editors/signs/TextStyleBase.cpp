@@ -4,10 +4,10 @@
 #include "controls/FontComboBox.h"
 #include "engine/draw/MapPainter.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/FontStyleButtons.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/FontStyleButtons.h"
+#include "ui/NumEdit.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/GeoDataObjectsRefs.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QFrame>
 #include <cstdint>

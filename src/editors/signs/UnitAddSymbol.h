@@ -4,7 +4,7 @@
 // sign. The window only names the two files; its callers copy.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QString>
 #include <QStringList>

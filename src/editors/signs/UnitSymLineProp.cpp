@@ -3,7 +3,7 @@
 
 #include "editors/signs/TextStyleBase.h"
 #include "foundation/GeoDataObjectsSigns.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoServ.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/UnitMap.h"
 #include "semantics/signs/Symbols.h"
 

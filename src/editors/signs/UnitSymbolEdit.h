@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editors/signs/SymbolEditModel.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // Every file operation reloads the whole library of the scale and rebuilds the table.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QHash>
 #include <QImage>

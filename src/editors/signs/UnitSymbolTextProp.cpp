@@ -2,7 +2,7 @@
 #include "editors/signs/UnitSymbolTextProp.h"
 
 #include "foundation/GeoDataObjectsSigns.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QKeyEvent>

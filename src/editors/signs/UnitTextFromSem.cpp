@@ -6,10 +6,10 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/MapHooks.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QButtonGroup>

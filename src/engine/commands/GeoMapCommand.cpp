@@ -8,7 +8,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/UserError.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "foundation/StringNum.h"
 #include "foundation/UserError.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/StringNum.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QIODevice>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 #include "engine/file/SnapshotQueue.h"
 
 #include "foundation/ErrorTrail.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/StringNum.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <vector>
 

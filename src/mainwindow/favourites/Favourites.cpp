@@ -6,7 +6,7 @@
 #include "imaging/BmpWriter.h"
 #include "imaging/DepthReducer.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 
 #include <QApplication>

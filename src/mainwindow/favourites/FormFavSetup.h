@@ -4,7 +4,7 @@
 // rebuilt from it. At most one such window exists.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "controls/ExSpeedButton.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/WindowTitle.h"
+#include "ui/WindowTitle.h"
 #include "imaging/PictureReaders.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/MapHooks.h"

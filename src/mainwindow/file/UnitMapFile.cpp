@@ -10,7 +10,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "dialogs/file/UnitNewMapDialog.h"
 #include "dialogs/file/UnitOpenFilter.h"
 #include "foundation/ErrorTrail.h"

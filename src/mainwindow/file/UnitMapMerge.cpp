@@ -8,7 +8,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "mainwindow/VclTimer.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "mainwindow/MapHooks.h"

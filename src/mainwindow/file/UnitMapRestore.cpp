@@ -6,7 +6,7 @@
 #include "dialogs/file/UnitRestore.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 
 void TFormMap::N49Click()
 {

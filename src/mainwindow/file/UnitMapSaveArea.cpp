@@ -5,7 +5,7 @@
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "mainwindow/MapHooks.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "dialogs/file/UnitOpenFilter.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "platform/FileLookup.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
 #include "foundation/StringNum.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/modes/Creators.h"
 #include "semantics/codec/SemDialogs.h"

@@ -10,7 +10,7 @@
 #include "engine/GeoMap.h"
 #include "engine/view/DisplayScale.h"
 #include "foundation/ProgramDialogs.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "mainwindow/MapMenuItems.h"
 #include "mainwindow/modes/MapViews.h"
 #include "semantics/signs/Symbols.h"

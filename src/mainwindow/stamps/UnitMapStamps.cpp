@@ -14,7 +14,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/stamps/Stamps.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/DelphiFormat.h"
 #include "foundation/GeoServ.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/signs/Symbols.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/ParallelRender.h"

@@ -11,7 +11,7 @@
 #include "foundation/ServDialogs.h"
 #include "foundation/StringNum.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "foundation/GeoDataObjects.h"
 #include "foundation/GeoServ.h"
 #include "foundation/StringNum.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QFileInfo>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "foundation/Constructions.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/GeoServ.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "survey/SurveyDialogs.h"
 #include "survey/construct/FormInstr2.h"
 

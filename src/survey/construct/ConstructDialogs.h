@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/GeoTypes.h"
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <array>
 

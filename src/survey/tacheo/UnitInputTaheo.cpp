@@ -6,7 +6,7 @@
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "semantics/codec/SemDialogs.h"

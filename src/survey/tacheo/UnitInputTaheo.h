@@ -4,7 +4,7 @@
 // TaheoCalc, the creation in TaheoCreate; the window only reads and fills controls.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "survey/tacheo/TaheoCalc.h"
 
 class QLabel;

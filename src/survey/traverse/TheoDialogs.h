@@ -3,7 +3,7 @@
 // observations to the previous and the next point.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "survey/UnitSokkiaServ.h"
 
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "foundation/ServDialogs.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/file/FileDialogs.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 #include "survey/traverse/TraverseFile.h"
 #include "survey/traverse/TraversePlan.h"
 

@@ -1,7 +1,7 @@
 // The dialog base, the placement rules and the message memo.
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
-#include "foundation/ui/WindowTitle.h"
+#include "ui/WindowTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // Window widths that keep the title whole under a window manager.
-#include "foundation/ui/WindowTitle.h"
+#include "ui/WindowTitle.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The plain RTF reader.
-#include "foundation/ui/PlainRtf.h"
+#include "ui/PlainRtf.h"
 
 #include "foundation/ErrorTrail.h"
 #include "platform/CodePage.h"

@@ -2,7 +2,7 @@
 // "лицензия.rtf" from the program folder, agree (1) or decline (2).
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,9 +1,9 @@
 // The input and selection windows: text, masked text, selection from a list, scale
 // and sheet nomenclature. Their message is drawn in the inactive-caption colour.
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 
 #include "foundation/StringNum.h"
-#include "foundation/ui/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The number edit: validation on every change and the value accessors.
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"

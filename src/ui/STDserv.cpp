@@ -1,5 +1,5 @@
 // The control and list transfers.
-#include "foundation/ui/STDserv.h"
+#include "ui/STDserv.h"
 
 #include "controls/ExSpeedButton.h"
 #include "controls/TextListBox.h"

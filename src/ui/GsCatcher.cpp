@@ -2,7 +2,7 @@
 // handler. The reporter must never be the second failure: each of its files is written
 // on its own, and whatever goes wrong is told in the message instead of being thrown
 // back into the event loop.
-#include "foundation/ui/GsCatcher.h"
+#include "ui/GsCatcher.h"
 
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
@@ -12,7 +12,7 @@
 #include "imaging/PictureRegistry.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QApplication>
 #include <QDateTime>

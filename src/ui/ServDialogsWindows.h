@@ -4,7 +4,7 @@
 // accessors after ShowModal; the hooks do the copying the entry routines promise.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include <QStringList>
 

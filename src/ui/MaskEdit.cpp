@@ -1,5 +1,5 @@
 // Mask translation and the masked edit.
-#include "foundation/ui/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 #include <QKeyEvent>
 #include <QStringList>

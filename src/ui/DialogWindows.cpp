@@ -1,11 +1,11 @@
 // The real windows behind the hooks of ServDialogs: each hook creates its window for
 // one call (the polar window once), shows it modally and copies back what the entry
 // routine promises.
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 
-#include "foundation/ui/EngineQuestions.h"
-#include "foundation/ui/FirstStart.h"
-#include "foundation/ui/MaskEdit.h"
+#include "ui/EngineQuestions.h"
+#include "ui/FirstStart.h"
+#include "ui/MaskEdit.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include "foundation/ErrorTrail.h"
 #include "platform/CodePage.h"

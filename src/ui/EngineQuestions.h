@@ -2,7 +2,7 @@
 // what to do with a sheet or layer whose name already exists in the plan being read.
 #pragma once
 
-#include "foundation/ui/DialogBase.h"
+#include "ui/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;

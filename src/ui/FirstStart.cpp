@@ -1,9 +1,9 @@
 // The licence-agreement window.
-#include "foundation/ui/FirstStart.h"
+#include "ui/FirstStart.h"
 
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
-#include "foundation/ui/PlainRtf.h"
+#include "ui/PlainRtf.h"
 #include "platform/FileLookup.h"
 #include "platform/ProgramFolder.h"
 

@@ -1,7 +1,7 @@
 // The program's files on a freedesktop.org desktop, written into a home of the test's
 // own: the plan MIME types, the application entry, the default applications list and
 // the desktop shortcut.
-#include "platform/DesktopEntries.h"
+#include "foundation/DesktopEntries.h"
 
 #include "support/TestHelpers.h"
 

@@ -1,9 +1,9 @@
 // Desktop entries, shared-MIME packages and the default applications list, written as
 // the freedesktop.org specifications describe them (UTF-8, LF).
-#include "platform/DesktopEntries.h"
+#include "foundation/DesktopEntries.h"
 
 #include "foundation/ErrorTrail.h"
-#include "platform/TextFiles.h"
+#include "foundation/TextFiles.h"
 
 #include <QDir>
 #include <QFile>

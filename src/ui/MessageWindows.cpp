@@ -1,7 +1,7 @@
 // The message box and the yes/no question.
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 
-#include "foundation/ui/WindowTitle.h"
+#include "ui/WindowTitle.h"
 
 #include <QPushButton>
 

@@ -1,5 +1,5 @@
 // The delete question and the duplicate-name question.
-#include "foundation/ui/EngineQuestions.h"
+#include "ui/EngineQuestions.h"
 
 #include "controls/TextListBox.h"
 

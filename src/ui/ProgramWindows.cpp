@@ -1,5 +1,5 @@
 // Qt's translations and the quitting rule of the run before the main window.
-#include "foundation/ui/ProgramWindows.h"
+#include "ui/ProgramWindows.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

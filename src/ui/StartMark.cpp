@@ -1,5 +1,5 @@
 // The splash window and its component.
-#include "foundation/ui/StartMark.h"
+#include "ui/StartMark.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

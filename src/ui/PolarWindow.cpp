@@ -1,8 +1,8 @@
 // The polar-intersection window: station and side of the measured angle, the distance
 // and the angle in degrees, minutes and seconds.
-#include "foundation/ui/ServDialogsWindows.h"
+#include "ui/ServDialogsWindows.h"
 
-#include "foundation/ui/NumEdit.h"
+#include "ui/NumEdit.h"
 
 #include <QFrame>
 #include <QLabel>
