@@ -26,14 +26,16 @@ TFormShowMsgDialog::TFormShowMsgDialog(const QString& caption, const QString& te
     ShowMessage(text, 50);
 }
 
-TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent)
+TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent,
+                                   bool defaultNo)
     : TMessageWindow(357, 67, caption, parent)
 {
     SetMessageColors(*this);
     ButtonYes = AddButton(QStringLiteral("Да"), QRect(91, 40, 75, 24), mrYes);
     ButtonNo = AddButton(QStringLiteral("Нет"), QRect(190, 40, 75, 24), mrNo);
-    ButtonYes->setDefault(true);
-    ButtonYes->setFocus();
+    QPushButton* preferred = defaultNo ? ButtonNo : ButtonYes;
+    preferred->setDefault(true);
+    preferred->setFocus();
     EscResult = mrNo;          // "Нет" is the cancel button
     CloseResult = mrCancel;
     ShowMessage(text, 50);
