@@ -85,8 +85,9 @@ TEST(SettingsLimits, EveryValueTheWindowTakesIsReadBackUnchanged)
         EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
         const QStringList after = Written(form);
         const QString key = QString::fromUtf8(c.key);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(after[after.indexOf(key) + 1], QString::fromUtf8(c.kept));
+        }
         // The next start: the defaults first, then the file.
         const QString file = run.Folder() + QStringLiteral("настройки.wri");
         WriteSetupFile(file, form, *MainMap);
