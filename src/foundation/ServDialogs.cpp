@@ -110,6 +110,14 @@ TModalResult ShowQDialog(const QString& caption, const QString& text)
     return hook ? hook(caption, text) : mrCancel;
 }
 
+TModalResult ShowQDialogDefaultNo(const QString& caption, const QString& text)
+{
+    const auto& hooks = Installed();
+    if (hooks.ShowQNo)
+        return hooks.ShowQNo(caption, text);
+    return hooks.ShowQ ? hooks.ShowQ(caption, text) : mrCancel;
+}
+
 TModalResult InpStrDialog(QString& value, const QString& caption, const QString& text)
 {
     const auto hook = Installed().InpStr;

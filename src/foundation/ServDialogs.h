@@ -70,6 +70,8 @@ enum TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation };
 struct TDialogHooks {
     std::function<TModalResult(const QString& caption, const QString& text)> ShowMsg;
     std::function<TModalResult(const QString& caption, const QString& text)> ShowQ;
+    // The question whose «Да» destroys data, «Нет» its default; empty, ShowQ asks it.
+    std::function<TModalResult(const QString& caption, const QString& text)> ShowQNo;
     std::function<TModalResult(QString& value, const QString& caption, const QString& text)>
         InpStr;
     std::function<TModalResult(QString& masked, QString& free, const QString& caption,
@@ -116,6 +118,10 @@ TModalResult ShowMsgDialog(const QString& caption, const QString& text);
 // The yes/no question: 6 "Да" or Enter, 7 "Нет" or Esc, 2 the close box (and no
 // window). Callers treat only 6 as yes.
 TModalResult ShowQDialog(const QString& caption, const QString& text);
+
+// The same question where «Да» destroys data (writes over a plan, deletes, replaces):
+// «Нет» holds the default and the focus, so Enter keeps the data.
+TModalResult ShowQDialogDefaultNo(const QString& caption, const QString& text);
 
 // Text input: value starts the edit and receives its text whatever the result;
 // 1 OK, 2 Esc.

@@ -93,6 +93,8 @@ TFormInstr1::TFormInstr1(TFormMap& form, QWidget* owner)
     setObjectName(QStringLiteral("FormInstr1"));
     setWindowTitle(QStringLiteral("Инструменты"));
     setFont(DialogFont());
+    // It stays on top of every window: a message placed at the mouse goes beside it.
+    KeepPlacementsClearOf(this);
 
     sbSelectView = NewButton("sbSelectView", "Выбор вида", 1, 0, ModeGroup);
     sbAllView = NewButton("sbAllView", "Весь план в окне", 27, 0, 0);

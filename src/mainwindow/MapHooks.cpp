@@ -12,11 +12,13 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -99,10 +101,41 @@ bool StartProgramDetached(const QString& program, const QStringList& arguments,
     return QProcess::startDetached(program, arguments, folder);
 }
 
+bool HtmlViewerFound()
+{
+    // The desktop's default application for the type, as the opener would find it.
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!mime.isEmpty()) {
+        QProcess query;
+        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+            query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+        if (query.state() != QProcess::NotRunning)
+            query.kill();
+    }
+    // Without one, the opener falls back on $BROWSER and the usual browser commands.
+    const QString browser = qEnvironmentVariable("BROWSER");
+    for (const QString& command : browser.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!QStandardPaths::findExecutable(command.section(QLatin1Char(' '), 0, 0)).isEmpty())
+            return true;
+    for (const char* command : {"x-www-browser", "sensible-browser", "www-browser", "firefox",
+                                "firefox-esr", "chromium", "google-chrome", "epiphany",
+                                "konqueror", "falkon", "links2", "elinks", "links", "lynx", "w3m"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(command)).isEmpty())
+            return true;
+    return false;
+}
+
 bool LaunchDocument(const QString& file, const QString& params, const QString& folder, int show)
 {
     if (MapHooks().Launch)
         return MapHooks().Launch(file, params, folder, show);
+    // The desktop's opener starts even when it has nothing to open a page with, and says
+    // so only on the terminal: a page goes to it only when a viewer is there.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if ((suffix == QLatin1String("html") || suffix == QLatin1String("htm")) && !HtmlViewerFound())
+        return false;
     return LaunchFile(file, params, folder, show);
 }
 

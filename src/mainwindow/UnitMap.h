@@ -130,6 +130,13 @@ public:
     // asks nothing and answers yes.
     bool FormCloseQuery();
     void FormDestroy();
+    // What a run keeps for the next one: the settings, the last stamp, the recent plans,
+    // the list of unknown signs and a changed classifier. Written on every accepted close
+    // of the window, so that nothing waits for the destructor after the event loop.
+    void SaveSessionFiles();
+    // Hides every other window of the program that is still on screen: the tool palette,
+    // the navigator, the construction tools, the favourites palettes.
+    void CloseToolWindows();
     // The session's end (log-out or shut-down): the query is answered yes without a
     // question, and the program closes as on exit, its settings, last stamp and recent
     // plans written and its run folder tidied before the session manager ends it.
@@ -889,6 +896,7 @@ private:
     QImage SplashClean;
     int SplashProgress = 0;
     bool Destroyed = false;
+    bool SessionFilesSaved = false;   // by the last accepted close
     bool LinkWasRunning = false;
     bool SelectWasRunning = false;
 };

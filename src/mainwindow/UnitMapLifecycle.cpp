@@ -304,6 +304,13 @@ void TFormMap::FormShow()
         });
         CreateToolPalette();
     }
+    // A notice from start-up (the user's data moved out of a program folder that takes no
+    // writes) waits for a window to be seen in: the first run that moves it says so once.
+    if (!NoticeHook)
+        NoticeHook = [](const QString& text) {
+            ShowMsgDialog(QStringLiteral("Папка данных пользователя"), text);
+        };
+    ShowStartNotice();
     // From here on the main window ends the run when it closes.
     QGuiApplication::setQuitOnLastWindowClosed(true);
     IgnoreMouse = 0;
@@ -451,10 +458,64 @@ void TFormMap::SessionEnd()
 
 void TFormMap::closeEvent(QCloseEvent* e)
 {
-    if (FormCloseQuery())
-        e->accept();
-    else
+    if (!FormCloseQuery()) {
         e->ignore();
+        return;
+    }
+    e->accept();
+    // The run ends with its main window, whatever else is on screen: a tool window left
+    // standing would keep the process alive with no way back to the plan, and the files
+    // written only after the event loop would be lost with a process that never ends.
+    SaveSessionFiles();
+    CloseToolWindows();
+    if (SessionEnding)
+        return;   // the session's end says it itself
+    if (MapHooks().Terminate)
+        MapHooks().Terminate();
+    else
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void TFormMap::CloseToolWindows()
+{
+    // Hidden, not closed: the palette's own close asks the main window to close.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->windowType() != Qt::Desktop)
+            w->hide();
+}
+
+void TFormMap::SaveSessionFiles()
+{
+    // Every file is tried; what fails is said in one message, not one window a file:
+    // with both the program folder and the user's data folder closed to writes, each
+    // of them fails for the same reason.
+    SessionFilesSaved = true;
+    QStringList failures;
+    const auto step = [&failures](const char* what, const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            failures << QString::fromUtf8(what) + QStringLiteral(": ") + ExceptionMessage(e);
+        }
+    };
+    step("Настройки", [] { writesetup(); });
+    step("Последний штамп", [] { WriteLastStamp(); });
+    step("Список последних планов", [this] {
+        if (!UserFolder.isEmpty() && QFileInfo(UserFolder).isDir())
+            WriteTextFileLines(UserFolder + QLatin1Char('/') + RecentFileName, RecentPlans);
+    });
+    if (MainMap)
+        step("Список отсутствующих знаков", [] { MainMap->SaveUnknownSymbols(); });
+    // The classifier writes only what changed in the run.
+    step("Классификатор", [] {
+        if (TFormSemDialog* classifier = FormSemDialog())
+            classifier->FormDestroy();
+    });
+    if (!failures.isEmpty())
+        ShowMsgDialog(QStringLiteral("Файлы программы не записаны"),
+                      QStringLiteral("Не удалось записать то, что программа хранит до "
+                                     "следующего запуска:") +
+                          QLatin1Char('\r') + failures.join(QLatin1Char('\r')));
 }
 
 void TFormMap::FormDestroy()
@@ -464,14 +525,8 @@ void TFormMap::FormDestroy()
     Destroyed = true;
     if (FormInstr1)
         FormInstr1->hide();
-    RunStep("Настройки", [] { writesetup(); });
-    RunStep("Последний штамп", [] { WriteLastStamp(); });
-    RunStep("Список последних планов", [this] {
-        if (!UserFolder.isEmpty() && QFileInfo(UserFolder).isDir())
-            WriteTextFileLines(UserFolder + QLatin1Char('/') + RecentFileName, RecentPlans);
-    });
-    if (MainMap)
-        RunStep("Список отсутствующих знаков", [] { MainMap->SaveUnknownSymbols(); });
+    if (!SessionFilesSaved)
+        SaveSessionFiles();
     RemoveFolderIfEmpty(SessionFolder);
     if (!SessionFolder.isEmpty())
         RemoveFolderIfEmpty(QFileInfo(SessionFolder).absolutePath());
@@ -481,10 +536,16 @@ void TFormMap::FormDestroy()
         AutoloadFontIds.clear();
         AutoloadFonts.reset();
     }
-    RunStep("Классификатор", [] { FreeFormSemDialog(); });
+    // The classifier had its say with the other files: a failure there was reported
+    // then, and the window goes whatever its files say.
+    try {
+        FreeFormSemDialog();
+    } catch (const std::exception&) {
+    }
     if (MainMap == MainMapOwned.get())
         MainMap = nullptr;
     MainMapOwned.reset();
+    NoticeHook = nullptr;
     FreeAppGlobalVar();
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
 #include "foundation/StringNum.h"
+#include "mainwindow/SetupRanges.h"
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/VclTimer.h"
 #include "platform/FileLookup.h"
@@ -31,29 +32,16 @@ enum class TSetupKind { Text, Integer, Switch, Colour, Real, AutoSave, Backgroun
 
 using TSlot = std::variant<std::monostate, QString*, std::int32_t*, std::uint8_t*, Extended*>;
 
-// The values a numeric key may take, ends included. A value outside is refused like one
-// that does not convert, so the field keeps what it had (its default at start): a
-// resolution of 0 or a negative one would leave no plan drawn, and minutes of autosave
-// past a few weeks overflow the timer's milliseconds.
-struct TSetupRange {
-    Extended Min = -1e9L;
-    Extended Max = 1e9L;
-    bool SkipFour = false;   // the plan's pixel formats have no 4
-    bool Holds(Extended v) const { return v >= Min && v <= Max && !(SkipFour && v == 4); }
-};
-
 struct TSetupRow {
     const char* Key;
     TSetupKind Kind;
     std::function<TSlot(TFormMap&, TGeoMap&)> Slot;
     int Decimals = 0;    // reals: fixed notation with these decimals
     int Precision = 0;   // after rounding to these significant digits
-    TSetupRange Range = {};
+    TSetupRange Range = {-1e9L, 1e9L};   // a value outside is refused like one that does not convert
 };
 
 const char* const BackgroundKey = "@Цвет фона";
-// A day: the timer counts milliseconds in an int, which 35,792 minutes would overflow.
-const int MaxAutoSaveMinutes = 24 * 60;
 const char* const DefaultBackgroundKey = "@Цвет фона по умолчанию";
 
 // A field of the main window under key, found through the window's key table; the
@@ -124,11 +112,11 @@ const std::vector<TSetupRow>& SetupRows()
              SignField(&TSymbols::AskUnknownWorkSem)},
             {"@Спрашивать о неизвестном условном знаке", K::Switch,
              SignField(&TSymbols::AskUnknownSymbol)},
-            {"@Разрешение экрана", K::Real, MapField(&TGeoMap::ScreenDpi), 2, 6, {10, 2400}},
+            {"@Разрешение экрана", K::Real, MapField(&TGeoMap::ScreenDpi), 2, 6, SetupRange::ScreenDpi},
             {"@Глубина цвета плана", K::Integer, MapField(&TGeoMap::PlanPixelFormat), 0, 0,
-             {1, 6, true}},
+             SetupRange::PlanPixelFormat},
             {"@Глубина цвета растров", K::Integer, MapField(&TGeoMap::RastrPixelFormat), 0, 0,
-             {0, 6}},
+             SetupRange::RastrPixelFormat},
             {"@Цвет границ 500", K::Colour, MapField(&TGeoMap::FrameColor500)},
             {"@Цвет границ 5000", K::Colour, MapField(&TGeoMap::FrameColor5000)},
             {"@Цвет номенклатуры планов", K::Colour, MapField(&TGeoMap::NomColor)},
@@ -137,24 +125,27 @@ const std::vector<TSetupRow>& SetupRows()
             {"@Цвет специальный1 сегмент", K::Colour, FormField("@Цвет специальный1 сегмент")},
             {"@Цвет специальный2 сегмент", K::Colour, FormField("@Цвет специальный2 сегмент")},
             {"@Цвет узлов", K::Colour, MapField(&TGeoMap::NodeColor)},
-            {"@Область привязки", K::Integer, FormField("@Область привязки"), 0, 0, {0, 1000}},
-            {"@Область выбора", K::Integer, FormField("@Область выбора"), 0, 0, {0, 1000}},
+            {"@Область привязки", K::Integer, FormField("@Область привязки"), 0, 0,
+             SetupRange::SnapRadius},
+            {"@Область выбора", K::Integer, FormField("@Область выбора"), 0, 0,
+             SetupRange::PickRadius},
             // Spelt so in every settings file there is.
             {"@Цвет веделения объектов", K::Colour, MapField(&TGeoMap::HighlightColor1)},
             {"@Цвет веделения объектов2", K::Colour, MapField(&TGeoMap::HighlightColor2)},
             {"@Толщина линии выделения", K::Integer, MapField(&TGeoMap::HighlightWidth), 0, 0,
-             {0, 100}},
+             SetupRange::HighlightWidth},
             {"@Длина стрелок выделения", K::Integer, FormField("@Длина стрелок выделения"), 0,
-             0, {0, 1000}},
+             0, SetupRange::ArrowLength},
             {"@Угол стрелок выделения", K::Real, FormField("@Угол стрелок выделения"), 3, 6,
-             {0, 180}},
+             SetupRange::ArrowAngle},
         };
         // The sixteen offset keys, in the order the main window's key table gives them.
         for (const TSettingsKey& k : MapSettingsKeys())
             if (std::strcmp(k.Field, "CoordLabelOffsets") == 0)
-                r.push_back({k.Key, K::Real, FormField(k.Key), 2, 8, {-1e6L, 1e6L}});
+                r.push_back({k.Key, K::Real, FormField(k.Key), 2, 8, SetupRange::CoordLabelOffset});
         r.push_back({"@Стиль подписей координат", K::Text, FormField("@Стиль подписей координат")});
-        r.push_back({"@Режим колеса мыши", K::Integer, FormField("@Режим колеса мыши"), 0, 0, {0, 2}});
+        r.push_back({"@Режим колеса мыши", K::Integer, FormField("@Режим колеса мыши"), 0, 0,
+                     SetupRange::WheelMode});
         r.push_back({"@Использовать синонимы", K::Switch, SignField(&TSymbols::UseSynonyms)});
         r.push_back({"@Использовать откат", K::Switch, MapField(&TGeoMap::UndoOn)});
         r.push_back({"@Использовать третью координату в конвертере", K::Switch,
@@ -185,7 +176,7 @@ void ApplyValue(const TSetupRow& row, const QString& keyLine, const QString& val
     switch (row.Kind) {
     case TSetupKind::AutoSave: {
         const int minutes = StrToInt(value);
-        if (minutes > MaxAutoSaveMinutes)
+        if (minutes > SetupRange::AutoSaveMinutes.Max)
             throw Exception(QStringLiteral("вне допустимых пределов"));
         if (minutes > 0) {
             form.TimerAutosave->SetInterval(minutes * 60000);
@@ -203,7 +194,7 @@ void ApplyValue(const TSetupRow& row, const QString& keyLine, const QString& val
     }
     const TSlot slot = row.Slot(form, map);
     const auto checked = [&row](auto v) {
-        const TSetupRange range = row.Kind == TSetupKind::Switch ? TSetupRange{0, 1} : row.Range;
+        const TSetupRange range = row.Kind == TSetupKind::Switch ? SetupRange::Switch : row.Range;
         if (!std::isfinite(double(v)) || !range.Holds(Extended(v)))
             throw Exception(QStringLiteral("вне допустимых пределов"));
         return v;
@@ -279,6 +270,7 @@ bool ReadSetupFile(const QString& path, TFormMap& form, TGeoMap& map)
         return false;
     const QStringList lines = ReadTextFileLines(path);
     QString key;
+    QStringList refused;
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('@'))) {
             key = line;
@@ -289,14 +281,19 @@ bool ReadSetupFile(const QString& path, TFormMap& form, TGeoMap& map)
                 ApplyValue(*row, key, line, form, map);
             } catch (const Exception&) {
                 // Skipped, not fatal: stopping here would let the exit write every later
-                // setting back as its default.
-                ShowMsgDialog(QStringLiteral("Настройки"),
-                              QStringLiteral("Неверное значение ключа ") + key +
-                                  QStringLiteral(": ") + line);
+                // setting back as its default. The field keeps what it had, which at
+                // start is its default, and the message says which.
+                refused << QStringLiteral("Неверное значение ключа ") + key + QStringLiteral(": ") +
+                               line + QStringLiteral(", используется значение по умолчанию ") +
+                               ValueText(*row, form, map);
             }
         }
         ShowBackground(form, map);
     }
+    // One window for them all: the main window is not up yet, and a window a key before
+    // it would be a row of questions the user cannot place.
+    if (!refused.isEmpty())
+        ShowMsgDialog(QStringLiteral("Настройки"), refused.join(QLatin1Char('\r')));
     return true;
 }
 

@@ -268,8 +268,17 @@ void TFormMap::N24Click() { ShowHotKeys(); }
 
 void TFormMap::N50Click()
 {
-    LaunchDocument(ProgramFolderPath(QStringLiteral("Помощь/общие сведения.html")), QString(),
-                   ProgramFolderPath(QStringLiteral("Помощь")), 2);
+    // Nothing happening on the screen would leave the user guessing: a missing page or a
+    // desktop without a browser is said, with the file to open by other means.
+    const QString file = ProgramFolderPath(QStringLiteral("Помощь/общие сведения.html"));
+    QString failure;
+    if (!QFileInfo(file).isFile())
+        failure = QStringLiteral("Не найден файл справки \"%1\"");
+    else if (!LaunchDocument(file, QString(), ProgramFolderPath(QStringLiteral("Помощь")), 2))
+        failure = QStringLiteral("Нет программы для просмотра страниц HTML. Справку можно "
+                                 "открыть в любом обозревателе: файл \"%1\"");
+    if (!failure.isEmpty())
+        ShowMsgDialog(QStringLiteral("Общие сведения"), failure.arg(QDir::toNativeSeparators(file)));
 }
 
 void TFormMap::SDRCOM1Click()

@@ -4,6 +4,7 @@
 #include "ui/WindowTitle.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
@@ -113,6 +114,74 @@ QPoint KeptInside(QPoint topLeft, QSize size, const QMargins& frame, const QRect
     p.setX(std::max(std::min(p.x(), area.x() + area.width() - width), area.x()));
     p.setY(std::max(std::min(p.y(), area.y() + area.height() - height), area.y()));
     return p;
+}
+
+QPoint PlacedClearOf(QPoint topLeft, QSize outer, const QRect& area,
+                     const std::vector<QRect>& obstacles)
+{
+    const auto clear = [&obstacles, outer](QPoint at) {
+        const QRect box(at, outer);
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&box](const QRect& o) { return box.intersects(o); });
+    };
+    if (clear(topLeft))
+        return topLeft;
+    // Beside, above and below each obstacle it covers, each kept inside the area; the
+    // nearest that covers nothing wins.
+    const QRect box(topLeft, outer);
+    QPoint best = topLeft;
+    long long bestDistance = -1;
+    for (const QRect& o : obstacles) {
+        if (!box.intersects(o))
+            continue;
+        const QPoint tries[4] = {{o.left() - outer.width(), topLeft.y()},
+                                 {o.right() + 1, topLeft.y()},
+                                 {topLeft.x(), o.top() - outer.height()},
+                                 {topLeft.x(), o.bottom() + 1}};
+        for (const QPoint t : tries) {
+            const QPoint kept = KeptInside(t, outer, QMargins(), area);
+            if (!clear(kept))
+                continue;
+            const QPoint d = kept - topLeft;
+            const long long distance = 1LL * d.x() * d.x() + 1LL * d.y() * d.y();
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = kept;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
+std::vector<QPointer<QWidget>>& Obstacles()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+}  // namespace
+
+void KeepPlacementsClearOf(QWidget* window)
+{
+    auto& windows = Obstacles();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [](const QPointer<QWidget>& w) { return w.isNull(); }),
+                  windows.end());
+    const bool known = std::any_of(windows.begin(), windows.end(),
+                                   [window](const QPointer<QWidget>& w) { return w.data() == window; });
+    if (window && !known)
+        windows.emplace_back(window);
+}
+
+std::vector<QRect> PlacementObstacles()
+{
+    std::vector<QRect> rects;
+    for (const QPointer<QWidget>& w : Obstacles())
+        if (w && w->isVisible())
+            rects.push_back(w->frameGeometry());
+    return rects;
 }
 
 void KeepInsideWorkArea(QWidget& window)
@@ -320,8 +389,11 @@ void TDialogBase::PlaceOnMouse()
     const QPoint pointer = QCursor::pos();
     QPoint p = CentredOn(pointer, size());
     const QRect area = WorkArea(pointer);
-    if (!area.isEmpty())
-        p = PushBackIntoWorkArea(p, size(), area);
+    if (!area.isEmpty()) {
+        const QMargins frame = WindowFrame(*this);
+        p = KeptInside(p, size(), frame, area);
+        p = PlacedClearOf(p, size().grownBy(frame), area, PlacementObstacles());
+    }
     move(p);
 }
 

@@ -50,6 +50,17 @@ QMargins WindowFrame(const QWidget& window);
 // its left or top edge.
 QPoint KeptInside(QPoint topLeft, QSize size, const QMargins& frame, const QRect& area);
 
+// Top-left corner (of the frame) of a window of outer size (frame included) nearest to
+// topLeft that lies inside area and off every obstacle: beside, above or below the one it
+// covers. topLeft itself when it covers none, or when no such place exists.
+QPoint PlacedClearOf(QPoint topLeft, QSize outer, const QRect& area,
+                     const std::vector<QRect>& obstacles);
+
+// The windows a window placed at the mouse keeps clear of while they show (the tool
+// palette, which stays on top of every other). A window that goes is forgotten.
+void KeepPlacementsClearOf(QWidget* window);
+std::vector<QRect> PlacementObstacles();
+
 // Moves a top-level window that has not been shown into the work area of its screen, its
 // title bar and borders included.
 void KeepInsideWorkArea(QWidget& window);
@@ -112,8 +123,9 @@ public:
     QPushButton* AddButton(const QString& caption, const QRect& rect, TModalResult result,
                            Qt::Edges anchors = Qt::BottomEdge | Qt::RightEdge);
 
-    // Placements: on the mouse pointer, pushed back into the work area; at the centre
-    // of the screen under the pointer; at the centre of the whole desktop.
+    // Placements: on the mouse pointer, kept inside the work area with its title bar and
+    // borders and off the tool palette; at the centre of the screen under the pointer; at
+    // the centre of the whole desktop.
     void PlaceOnMouse();
     void PlaceScreenCentre();
     void PlaceDesktopCentre();

@@ -28,6 +28,13 @@ TModalResult RunShowQ(const QString& caption, const QString& text)
     return form.ShowModal();
 }
 
+TModalResult RunShowQNo(const QString& caption, const QString& text)
+{
+    TFormShowQDialog form(caption, text, DialogOwner(), true);
+    form.PlaceOnMouse();
+    return form.ShowModal();
+}
+
 TModalResult RunInpStr(QString& value, const QString& caption, const QString& text)
 {
     TFormInpStrDialog form(value, caption, text, DialogOwner());
@@ -167,6 +174,7 @@ void InstallDialogWindows()
     TDialogHooks& hooks = DialogHooks();
     hooks.ShowMsg = RunShowMsg;
     hooks.ShowQ = RunShowQ;
+    hooks.ShowQNo = RunShowQNo;
     hooks.InpStr = RunInpStr;
     hooks.InpStr2 = RunInpStr2;
     hooks.SelStr = RunSelStr;

@@ -36,7 +36,8 @@ TFormShowMsgDialog::TFormShowMsgDialog(const QString& caption, const QString& te
     ShowMessage(text, 50);
 }
 
-TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent)
+TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent,
+                                   bool defaultNo)
     : TMessageWindow(LaidOutWidth, 67, caption, parent)
 {
     SetMessageColors(*this);
@@ -44,8 +45,9 @@ TFormShowQDialog::TFormShowQDialog(const QString& caption, const QString& text, 
     const int shift = (width() - LaidOutWidth) / 2;
     ButtonYes = AddButton(QStringLiteral("Да"), QRect(91 + shift, 40, 75, 24), mrYes);
     ButtonNo = AddButton(QStringLiteral("Нет"), QRect(190 + shift, 40, 75, 24), mrNo);
-    ButtonYes->setDefault(true);
-    ButtonYes->setFocus();
+    QPushButton* preferred = defaultNo ? ButtonNo : ButtonYes;
+    preferred->setDefault(true);
+    preferred->setFocus();
     EscResult = mrNo;          // "Нет" is the cancel button
     CloseResult = mrCancel;
     ShowMessage(text, 50);

@@ -32,7 +32,9 @@ public:
 class TFormShowQDialog : public TMessageWindow {
     Q_OBJECT
 public:
-    TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent = nullptr);
+    // defaultNo: «Нет» holds the default and the focus (a question whose «Да» destroys).
+    TFormShowQDialog(const QString& caption, const QString& text, QWidget* parent = nullptr,
+                     bool defaultNo = false);
 
     QPushButton* ButtonYes;   // "Да"
     QPushButton* ButtonNo;    // "Нет"

@@ -44,7 +44,7 @@ TEST(ProgramWindowsWithoutHooks, EveryEntryAnswersCancelAndKeepsItsArguments)
     EXPECT_EQ(depth, 3);
 }
 
-TEST_F(ProgramWindows, MessageWindowsOpenOnTheMousePushedBackAtRightAndBottom)
+TEST_F(ProgramWindows, MessageWindowsOpenOnTheMouseKeptInsideTheWorkArea)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
@@ -53,16 +53,17 @@ TEST_F(ProgramWindows, MessageWindowsOpenOnTheMousePushedBackAtRightAndBottom)
     // A two-line message: three text heights and the room of the controls.
     EXPECT_EQ(form.height(), 3 * form.TextHeight() + 50);
     const QSize size = form.size();
+    const QMargins frame = WindowFrame(form);
     struct Case {
         const char* Corner;
         QPoint Mouse;
-        bool EndsAtRight, EndsAtBottom;   // pushed back to the work area's edge
     };
     const Case cases[] = {
-        {"upper left", work.topLeft(), false, false},
-        {"upper right", QPoint(work.right() + 1, work.top()), true, false},
-        {"lower left", QPoint(work.left(), work.bottom() + 1), false, true},
-        {"lower right", work.bottomRight() + QPoint(1, 1), true, true},
+        {"upper left", work.topLeft()},
+        {"upper right", QPoint(work.right() + 1, work.top())},
+        {"lower left", QPoint(work.left(), work.bottom() + 1)},
+        {"lower right", work.bottomRight() + QPoint(1, 1)},
+        {"middle", work.center()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Corner);
@@ -70,15 +71,13 @@ TEST_F(ProgramWindows, MessageWindowsOpenOnTheMousePushedBackAtRightAndBottom)
         if (QCursor::pos() != c.Mouse)
             GTEST_SKIP() << "this platform does not move the pointer";
         form.PlaceOnMouse();
+        // Centred on the pointer where it fits; the title bar and borders stay inside.
+        const QRect shown(form.pos(), size.grownBy(frame));
+        EXPECT_TRUE(work.contains(shown));
         const QPoint centred = CentredOn(c.Mouse, size);
-        EXPECT_EQ(form.x(), c.EndsAtRight ? work.right() + 1 - size.width() : centred.x());
-        EXPECT_EQ(form.y(), c.EndsAtBottom ? work.bottom() + 1 - size.height() : centred.y());
+        if (c.Mouse == work.center())
+            EXPECT_EQ(form.pos(), centred);
     }
-    // At the upper left corner the window reaches beyond the screen's top and left.
-    QCursor::setPos(work.topLeft());
-    form.PlaceOnMouse();
-    EXPECT_LT(form.x(), work.left());
-    EXPECT_LT(form.y(), work.top());
 }
 
 TEST_F(ProgramWindows, IntegerInputTypedEnterAndEsc)

@@ -396,7 +396,7 @@ TEST_F(SetupWindow, BadValuesKeepWhatWasThereAndSaySo)
     ASSERT_EQ(Said.size(), 2) << Said.join(u'\n').toStdString();
     EXPECT_TRUE(Said[0].startsWith(QStringLiteral("Настройки Velmora 6|Не найден файл номенклатур "))) << Said[0].toStdString();
     EXPECT_TRUE(Said[0].endsWith(QStringLiteral("оставлен прежний /старый.wri")));
-    EXPECT_TRUE(Said[1].contains(QStringLiteral("Разрешение экрана должно быть больше нуля"))) << Said[1].toStdString();
+    EXPECT_TRUE(Said[1].contains(QStringLiteral("Разрешение экрана должно быть от 10 до 2400"))) << Said[1].toStdString();
 }
 
 TEST_F(SetupWindow, AnExclusionFileThatCannotBeReadIsNeitherWrittenNorReadBack)

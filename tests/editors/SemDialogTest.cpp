@@ -426,12 +426,18 @@ TEST_F(SemDialog, FontButtonChoiceReachesTheFontFileAtExit)
     EXPECT_EQ(FileBytes(File(QStringLiteral("шрифт.wri"))), QByteArray("DejaVu Serif\r\n"));
 }
 
-TEST_F(SemDialog, ExclusionFilesAreWrittenAtExitEvenUnchanged)
+// Guards the exit of an installed program stopping on a classifier file it cannot write
+// although nothing in it changed: the lists are written only when they changed.
+TEST_F(SemDialog, ExclusionFilesAreWrittenAtExitOnlyWhenChanged)
 {
     const char* const names[] = {"Исключения-Точечные.wri", "Исключения-Линейные.wri",
                                  "Исключения-Площадные.wri"};
     for (const char* name : names)
         ASSERT_TRUE(QFile::remove(File(QString::fromUtf8(name))));
+    Form->FormDestroy();
+    for (const char* name : names)
+        EXPECT_FALSE(QFile::exists(File(QString::fromUtf8(name)))) << name;
+    Form->Codec().SL[TSemCodec::slExcludes + 1] << QStringLiteral("ЛИН/Ф100");
     FreeFormSemDialog();
     for (const char* name : names)
         EXPECT_TRUE(QFile::exists(File(QString::fromUtf8(name)))) << name;
@@ -445,6 +451,11 @@ TEST_F(SemDialog, UnwritableFontFileStopsTheExitButFreesTheWindow)
     ASSERT_TRUE(QFile::remove(excludes));
     ASSERT_TRUE(QFile::remove(File(QStringLiteral("шрифт.wri"))));
     ASSERT_TRUE(QDir().mkdir(File(QStringLiteral("шрифт.wri"))));   // no file can go there
+    // Both changed, so both are due.
+    QFont font = Form->cbWorkSemObj->font();
+    font.setFamily(QStringLiteral("DejaVu Serif"));
+    Form->cbWorkSemObj->setFont(font);
+    Form->Codec().SL[TSemCodec::slExcludes] << QStringLiteral("ТОЧ/Ф100");
     ErrorInfo->clear();
     const QString message = RaisedBy([] { FreeFormSemDialog(); });
     EXPECT_FALSE(message.isEmpty());
@@ -477,7 +488,7 @@ TEST_F(SemDialogCreation, WithoutFontFileTheWorkControlsGetMsSansSerif)
     EXPECT_EQ(FormSemDialog()->lbWorkSemSv->font().family(), QStringLiteral("MS Sans Serif"));
 }
 
-TEST_F(SemDialogCreation, FontFileNameReachesTheWorkControlsAndGoesBackAsWritten)
+TEST_F(SemDialogCreation, FontFileNameReachesTheWorkControlsAndStaysUnchanged)
 {
     struct Case {
         const char* name;
@@ -501,7 +512,9 @@ TEST_F(SemDialogCreation, FontFileNameReachesTheWorkControlsAndGoesBackAsWritten
         EXPECT_EQ(FormSemDialog()->cbWorkSemObj->font().family(), c.family);
         EXPECT_EQ(FormSemDialog()->lbWorkSemSv->font().family(), c.family);
         FreeFormSemDialog();
-        EXPECT_EQ(FileBytes(file), c.family.toLatin1() + "\r\n");
+        // Unchanged in the run: the file stays as it was, or missing.
+        EXPECT_EQ(QFile::exists(file), c.exists);
+        EXPECT_EQ(FileBytes(file), c.bytes);
     }
 }
 

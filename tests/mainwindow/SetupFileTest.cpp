@@ -312,16 +312,22 @@ TEST_F(SetupFile, BadValueIsReportedAndSkippedTheRestRead)
     EXPECT_EQ(Form().SnapRadius, 50);
     EXPECT_EQ(MainMap->ScreenDpi, 92.89L);
     EXPECT_EQ(Form().WheelMode, 1) << "reading goes on after a bad value";
+    // One window for all three, each with the value used instead.
+    const QStringList lines = SetupLines(Form(), *MainMap);
+    const auto used = [&lines](const char* key) { return lines[lines.indexOf(QString::fromUtf8(key)) + 1]; };
     const std::vector<QString> expected = {
-        QStringLiteral("Настройки: Неверное значение ключа @Область привязки: пять"),
-        QStringLiteral("Настройки: Неверное значение ключа @Разрешение экрана: 9,5,1"),
-        QStringLiteral("Настройки: Неверное значение ключа @Область выбора: ")};
+        QStringLiteral("Настройки: Неверное значение ключа @Область привязки: пять, используется "
+                       "значение по умолчанию 50\r"
+                       "Неверное значение ключа @Разрешение экрана: 9,5,1, используется значение "
+                       "по умолчанию ") + used("@Разрешение экрана") +
+        QStringLiteral("\rНеверное значение ключа @Область выбора: , используется значение по "
+                       "умолчанию ") + used("@Область выбора")};
     EXPECT_EQ(Run->Messages, expected);
 }
 
 // Guards a resolution of 0 leaving no plan drawn, a negative one drawing nothing, and
 // 40,000 minutes of autosave overflowing the timer's milliseconds.
-TEST_F(SetupFile, ValuesOutOfRangeKeepTheDefaultWithOneMessageEach)
+TEST_F(SetupFile, ValuesOutOfRangeKeepTheDefaultAndSayIt)
 {
     struct Case {
         const char* Key;
@@ -344,9 +350,10 @@ TEST_F(SetupFile, ValuesOutOfRangeKeepTheDefaultWithOneMessageEach)
         const QStringList before = SetupLines(Form(), *MainMap);
         ASSERT_TRUE(ReadLines({key, QString::fromUtf8(c.Value)}));
         EXPECT_EQ(SetupLines(Form(), *MainMap), before);
-        const std::vector<QString> expected = {QStringLiteral("Настройки: Неверное значение ключа ") +
-                                               key + QStringLiteral(": ") +
-                                               QString::fromUtf8(c.Value)};
+        const std::vector<QString> expected = {
+            QStringLiteral("Настройки: Неверное значение ключа ") + key + QStringLiteral(": ") +
+            QString::fromUtf8(c.Value) + QStringLiteral(", используется значение по умолчанию ") +
+            before[before.indexOf(key) + 1]};
         EXPECT_EQ(Run->Messages, expected);
     }
     // The ends of the ranges are taken.

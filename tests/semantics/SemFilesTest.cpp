@@ -52,7 +52,7 @@ TEST_F(SemFixture, EveryClassifierFileRoundTrips)
     Codec().SaveStandartBase();
     Codec().SaveWorkBase();
     Codec().SaveSynonyms();
-    Services->Close();
+    Services->WriteFontFile();   // the exit writes it only when the font changed
     EXPECT_EQ(Listing(Folder()), files);
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
@@ -91,7 +91,7 @@ TEST_F(SemFixture, LoneCrEndsALineInEveryClassifierFile)
     ASSERT_NO_THROW(Codec().SaveStandartBase());
     ASSERT_NO_THROW(Codec().SaveWorkBase());
     ASSERT_NO_THROW(Codec().SaveSynonyms());
-    ASSERT_NO_THROW(Services->Close());
+    ASSERT_NO_THROW(Services->WriteFontFile());
     for (const auto& [name, bytes] : original) {
         SCOPED_TRACE(name.toStdString());
         if (name != TSemCodec::TopoCodesFileName)   // read only: nothing writes it

@@ -12,6 +12,7 @@
 #include "foundation/ServDialogs.h"
 #include "foundation/DelphiFormat.h"
 #include "ui/NumEdit.h"
+#include "mainwindow/SetupRanges.h"
 #include "mainwindow/UnitMap.h"
 #include "foundation/DesktopEntries.h"
 #include "platform/FileLookup.h"
@@ -35,7 +36,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -60,8 +60,33 @@ const char* const ColourCaptions[11] = {
     "Цвет линий выделения объектов 2",
 };
 
-// Autosave minutes whose milliseconds still fit the timer's interval.
-constexpr int MostAutoSaveMinutes = INT_MAX / 60000;
+// An integer input kept inside the settings file's range: a value past an end is taken
+// as that end when the input is left, so the window never keeps what the next start
+// would refuse.
+int ClampedInteger(TNumEdit* edit, const TSetupRange& range)
+{
+    const int value = edit->IntegerValue();
+    const int kept = range.Clamp(value);
+    if (kept != value)
+        edit->SetIntegerValue(kept);
+    return kept;
+}
+
+void KeepInRange(TNumEdit* edit, const TSetupRange& range)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                     [edit, range] { ClampedInteger(edit, range); });
+}
+
+// A real input kept inside range the same way.
+Extended ClampedReal(TNumEdit* edit, const TSetupRange& range)
+{
+    const Extended value = edit->FloatValue();
+    const Extended kept = std::clamp(value, range.Min, range.Max);
+    if (kept != value)
+        edit->SetFloatValue(kept);
+    return kept;
+}
 
 TNumEdit* IntegerEdit(QWidget* parent)
 {
@@ -193,6 +218,7 @@ QWidget* TFormSetup::GeneralPage()
 
     cbAutoSave = new QCheckBox(QStringLiteral("Время автосохранения,мин"), page);
     neAutoSave = IntegerEdit(page);
+    KeepInRange(neAutoSave, SetupRange::AutoSaveMinutes);
     neAutoSave->setMaximumWidth(80);
     grid->addWidget(cbAutoSave, row, 0);
     grid->addWidget(neAutoSave, row++, 1, Qt::AlignLeft);
@@ -203,6 +229,8 @@ QWidget* TFormSetup::GeneralPage()
     auto* mouseGrid = new QGridLayout(mouse);
     neSnap = IntegerEdit(mouse);
     nePick = IntegerEdit(mouse);
+    KeepInRange(neSnap, SetupRange::SnapRadius);
+    KeepInRange(nePick, SetupRange::PickRadius);
     for (int i = 0; i < 2; ++i) {
         mouseGrid->addWidget(new QLabel(i == 0 ? QStringLiteral("Область привязки к точкам")
                                                : QStringLiteral("Область выбора объектов"), mouse), i, 0);
@@ -346,6 +374,10 @@ QWidget* TFormSetup::ColoursPage()
     neHighlightWidth = IntegerEdit(page);
     neArrowLength = IntegerEdit(page);
     neArrowAngle = RealEdit(page, 3);
+    KeepInRange(neHighlightWidth, SetupRange::HighlightWidth);
+    KeepInRange(neArrowLength, SetupRange::ArrowLength);
+    connect(neArrowAngle, &QLineEdit::editingFinished, neArrowAngle,
+            [this] { ClampedReal(neArrowAngle, SetupRange::ArrowAngle); });
     const std::pair<const char*, TNumEdit*> numbers[3] = {{"Толщина линий выделения", neHighlightWidth},
                                                          {"Длина стрелок линий выделения", neArrowLength},
                                                          {"Угол стрелок линий выделения", neArrowAngle}};
@@ -468,7 +500,7 @@ void TFormSetup::FormClose()
     t.SetPlansFolder(edPlans->text());
     t.SetRastrsFolder(edRastrs->text());
     // A 0 ms timer would fire without a pause: less than a minute is taken as a minute.
-    const int minutes = std::clamp(neAutoSave->IntegerValue(), 1, MostAutoSaveMinutes);
+    const int minutes = ClampedInteger(neAutoSave, SetupRange::AutoSaveMinutes);
     t.SetAutoSave(cbAutoSave->isChecked(), minutes * 60000);
     t.SetBackground(ColourBoxes[0]->Colour());
 
@@ -483,20 +515,23 @@ void TFormSetup::FormClose()
     }
 
     const Extended dpi = neDpi->FloatValue();
-    if (dpi > 0)
+    if (SetupRange::ScreenDpi.Holds(dpi))
         t.SetScreenDpi(dpi);
     else
-        ShowMsgDialog(Caption, QStringLiteral("Разрешение экрана должно быть больше нуля: оставлено прежнее ") +
+        ShowMsgDialog(Caption, QStringLiteral("Разрешение экрана должно быть от %1 до %2: оставлено прежнее ")
+                                       .arg(int(SetupRange::ScreenDpi.Min))
+                                       .arg(int(SetupRange::ScreenDpi.Max)) +
                                    FloatToFixed(Shown.ScreenDpi, 2, 6));
     t.SetPixelFormats(PlanFormats[std::max(0, cbPlanDepth->currentIndex())], std::max(0, cbRastrDepth->currentIndex()));
     std::array<std::int32_t, 11> colours{};
     for (int i = 0; i < 11; ++i)
         colours[i] = ColourBoxes[i]->Colour();
     t.SetColours(colours);
-    t.SetSnapRadius(neSnap->IntegerValue());
-    t.SetPickRadius(nePick->IntegerValue());
-    t.SetHighlight(colours[9], colours[10], neHighlightWidth->IntegerValue(), neArrowLength->IntegerValue(),
-                   neArrowAngle->FloatValue());
+    t.SetSnapRadius(ClampedInteger(neSnap, SetupRange::SnapRadius));
+    t.SetPickRadius(ClampedInteger(nePick, SetupRange::PickRadius));
+    t.SetHighlight(colours[9], colours[10], ClampedInteger(neHighlightWidth, SetupRange::HighlightWidth),
+                   ClampedInteger(neArrowLength, SetupRange::ArrowLength),
+                   ClampedReal(neArrowAngle, SetupRange::ArrowAngle));
     t.SetUndoOn(cbUndo->isChecked());
     t.RestorePalette();
 }

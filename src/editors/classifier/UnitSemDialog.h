@@ -73,8 +73,9 @@ public:
     // file that exists; every step runs and the first failure is raised after the font
     // has reached the two work controls.
     void FormCreate();
-    // Writes the font file (the font of cbWorkSemObj) and the three exclusion lists.
-    // Throws when a file cannot be written; the later step is then skipped.
+    // Writes the font file (the font of cbWorkSemObj) and the three exclusion lists, each
+    // only when it changed since it was read or written. Throws when a file cannot be
+    // written; the later step is then skipped.
     void FormDestroy();
     // Binds the sign library whose option decides whether decoding offers to add an
     // unknown work semantics.

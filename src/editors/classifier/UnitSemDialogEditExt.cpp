@@ -110,7 +110,7 @@ bool TFormSemDialog::SaveExtList(int kind)
     full += lines;
     // Written first: a list the file refuses (a character outside code page 1251) stays
     // in memory as it was.
-    WriteTextFileLines(TSemCodec::ClassifierPath(TSemCodec::ValueListFileName(kind)), full);
+    WriteTextFileLines(TSemCodec::ClassifierWritePath(TSemCodec::ValueListFileName(kind)), full);
     Codec().SL[kind] = full;
     ExtShownLines = lines;
     ExtEdited = false;

@@ -299,7 +299,7 @@ bool TFormMap::SaveAsPlan(const QString& fileName)
         return false;
     }
     if (DataFileDamaged && SamePath(fileName, DataFileName) &&
-        ShowQDialog(QStringLiteral("План открыт не полностью"),
+        ShowQDialogDefaultNo(QStringLiteral("План открыт не полностью"),
                     QStringLiteral("Файл \"%1\" открылся не полностью: при чтении были нарушения "
                                    "в структуре или пропущенные строки. Записать план поверх "
                                    "этого файла? То, что не прочитано, будет потеряно.")

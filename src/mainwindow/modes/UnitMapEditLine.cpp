@@ -93,7 +93,7 @@ void TFormMap::EditLineObject(TLineEditOp op)
             break;
         case leDeleteNode:
             if (n <= 2) {
-                if (ShowQDialog(QStringLiteral("Удаление линейного объекта"),
+                if (ShowQDialogDefaultNo(QStringLiteral("Удаление линейного объекта"),
                                 QStringLiteral("В выбранном объекте останется менее 2 узлов; удалить объект?")) ==
                     mrYes) {
                     MainMap->DoCommand(mcDelLine, TCommandParams().Int(page).Int(layer).Int(index).Str());

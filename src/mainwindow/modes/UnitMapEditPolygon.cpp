@@ -77,7 +77,7 @@ void TFormMap::EditPolygonObject(TPolygonEditOp op)
             case peDeleteNode:
                 if (contour->size() <= 3) {
                     if (c == 0) {
-                        if (ShowQDialog(QStringLiteral("Удаление площадного объекта"),
+                        if (ShowQDialogDefaultNo(QStringLiteral("Удаление площадного объекта"),
                                         QStringLiteral("В выбранном объекте останется менее 3 узлов; удалить объект?")) ==
                             mrYes) {
                             MainMap->DoCommand(mcDelPolygon, TCommandParams().Int(page).Int(layer).Int(index).Str());
@@ -85,7 +85,7 @@ void TFormMap::EditPolygonObject(TPolygonEditOp op)
                             SelectAtClick();
                             return;
                         }
-                    } else if (ShowQDialog(QStringLiteral("Удаление площадного объекта"),
+                    } else if (ShowQDialogDefaultNo(QStringLiteral("Удаление площадного объекта"),
                                            QStringLiteral("В выбранном контуре останется менее 3 узлов; удалить контур?")) ==
                                mrYes) {
                         v.Holes.erase(v.Holes.begin() + (c - 1));

@@ -41,7 +41,13 @@ public:
     static QString ClassifierFolder();
     // A file of the classifier folder, found without regard to letter case; a file
     // that does not exist keeps the spelling given.
+    // The user's own copy comes first when the user's data lies apart from the program
+    // folder (one that takes no writes) and holds one.
     static QString ClassifierPath(const QString& fileName);
+    // Where a classifier file is written: the program folder's, or, while the user's data
+    // lies apart from it, the user's own "Семантика" folder (made here; raises when it
+    // cannot be made).
+    static QString ClassifierWritePath(const QString& fileName);
 
     TSemCodec();
     TSemCodec(const TSemCodec&) = delete;

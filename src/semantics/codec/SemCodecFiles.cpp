@@ -14,7 +14,9 @@
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <utility>
 #include <vector>
 
@@ -328,9 +330,38 @@ QString TSemCodec::ClassifierFolder()
     return ProgramFolderPath(QStringLiteral("Семантика/"));
 }
 
+namespace {
+
+// The user's own classifier folder while the user's data lies apart from a program folder
+// that takes no writes; "" while the two are one.
+QString UserClassifierFolder()
+{
+    if (DataRootFolder.isEmpty() || DataRootFolder == ProgramFolder)
+        return QString();
+    return DataRootFolder + QStringLiteral("Семантика/");
+}
+
+}  // namespace
+
 QString TSemCodec::ClassifierPath(const QString& fileName)
 {
+    const QString own = UserClassifierFolder();
+    if (!own.isEmpty()) {
+        const QString path = ResolvePath(own + fileName);
+        if (QFile::exists(path))
+            return path;
+    }
     return ResolvePath(ClassifierFolder() + fileName);
+}
+
+QString TSemCodec::ClassifierWritePath(const QString& fileName)
+{
+    const QString own = UserClassifierFolder();
+    if (own.isEmpty())
+        return ResolvePath(ClassifierFolder() + fileName);
+    if (!QDir().mkpath(own))
+        throw Exception(QStringLiteral("Не удается создать папку ") + own);
+    return ResolvePath(own + fileName);
 }
 
 void TSemCodec::LoadStandartBase()
@@ -354,7 +385,7 @@ void TSemCodec::SaveStandartBase()
     TTrailGuard guard(Module, "procedure TSemCodec.SaveStandartBase;");
     if (StandartBroken)
         throw Exception(NotSaved(QStringLiteral("Стандартный классификатор ФКН.wri")));
-    WriteTextFileLines(ClassifierPath(StandartFileName), StandartLines(SemStandarts));
+    WriteTextFileLines(ClassifierWritePath(StandartFileName), StandartLines(SemStandarts));
 }
 
 void TSemCodec::LoadWorkBase()
@@ -398,11 +429,11 @@ void TSemCodec::SaveWorkBase()
             throw Exception(NotSaved(QStringLiteral("Список исключений ") + ExcludeFileNames[lm]));
     std::vector<TPendingFile> files;
     for (int k = 0; k < SemExtCount; ++k)
-        files.push_back(Encode(ClassifierPath(ValueListFileName(k)), SL[k]));
+        files.push_back(Encode(ClassifierWritePath(ValueListFileName(k)), SL[k]));
     for (int lm = 0; lm < 3; ++lm)
-        files.push_back(Encode(ClassifierPath(ExcludeFileNames[lm]), SL[slExcludes + lm]));
+        files.push_back(Encode(ClassifierWritePath(ExcludeFileNames[lm]), SL[slExcludes + lm]));
     for (int lm = 0; lm < 3; ++lm)
-        files.push_back(Encode(ClassifierPath(WorkFileNames[lm]), WorkLines(SemWorks[lm])));
+        files.push_back(Encode(ClassifierWritePath(WorkFileNames[lm]), WorkLines(SemWorks[lm])));
     WriteAll(files);
 }
 
@@ -438,7 +469,8 @@ void TSemCodec::LoadSynonyms()
 QString TSemCodec::SynonymWritePath(int lm)
 {
     const QString read = ClassifierPath(SynonymReadNames[lm]);
-    return QFile::exists(read) ? read : ClassifierPath(SynonymWriteNames[lm]);
+    return ClassifierWritePath(QFile::exists(read) ? QFileInfo(read).fileName()
+                                                   : SynonymWriteNames[lm]);
 }
 
 void TSemCodec::SaveSynonyms()
@@ -482,7 +514,7 @@ void TSemCodec::SaveExcludes()
     for (int lm = 0; lm < 3; ++lm) {
         if (ExcludesBroken[lm])
             throw Exception(NotSaved(QStringLiteral("Список исключений ") + ExcludeFileNames[lm]));
-        files.push_back(Encode(ClassifierPath(ExcludeFileNames[lm]), SL[slExcludes + lm]));
+        files.push_back(Encode(ClassifierWritePath(ExcludeFileNames[lm]), SL[slExcludes + lm]));
     }
     WriteAll(files);
 }

@@ -53,6 +53,7 @@ void TSemServices::Open()
     step([&] { Codec.LoadWorkBase(); });
     step([&] { ReadFontFile(); });
     step([&] { Codec.LoadExcludes(false); });
+    KeepExcludes();
     if (first)
         std::rethrow_exception(first);
 }
@@ -60,38 +61,59 @@ void TSemServices::Open()
 void TSemServices::Close()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.FormDestroy(Sender: TObject);");
-    WriteFontFile();
-    Codec.SaveExcludes();
+    if (FontName != KeptFontName)
+        WriteFontFile();
+    if (ExcludesChanged())
+        SaveExcludes();
+}
+
+void TSemServices::KeepExcludes()
+{
+    for (int lm = 0; lm < 3; ++lm)
+        KeptExcludes[lm] = Codec.SL[TSemCodec::slExcludes + lm];
+}
+
+bool TSemServices::ExcludesChanged() const
+{
+    for (int lm = 0; lm < 3; ++lm)
+        if (KeptExcludes[lm] != Codec.SL[TSemCodec::slExcludes + lm])
+            return true;
+    return false;
 }
 
 void TSemServices::ReadFontFile()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.ReadFontFile;");
     FontName = QStringLiteral("MS Sans Serif");
+    KeptFontName = FontName;
     const QString path = TSemCodec::ClassifierPath(FontFileName);
     if (!QFile::exists(path))
         return;
     const QStringList lines = ReadTextFileLines(path, true);   // a lone CR ends the name
     if (!lines.isEmpty())
         FontName = lines.first();
+    KeptFontName = FontName;
 }
 
 void TSemServices::WriteFontFile()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.WriteFontFile;");
-    WriteTextFileLines(TSemCodec::ClassifierPath(FontFileName), {FontName});
+    WriteTextFileLines(TSemCodec::ClassifierWritePath(FontFileName), {FontName});
+    KeptFontName = FontName;
 }
 
 void TSemServices::LoadExcludes()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.LoadExcludes;");
     Codec.LoadExcludes(true);
+    KeepExcludes();
 }
 
 void TSemServices::SaveExcludes()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.SaveExcludes;");
     Codec.SaveExcludes();
+    KeepExcludes();
 }
 
 void TSemServices::LoadSynonyms()

@@ -8,6 +8,8 @@
 #include "semantics/codec/SemCodec.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cstdint>
 
 class TSemServices {
@@ -33,8 +35,10 @@ public:
     // work bases with value lists and topocodes, the font file and each exclusion file
     // that exists. Every step runs; the first failure is raised after the last step.
     void Open();
-    // What it does at exit: writes the font file and the three exclusion lists. Throws
-    // when a file cannot be written (the later step is then skipped).
+    // What it does at exit: writes the font file and the three exclusion lists, each only
+    // when it differs from what was last read or written: an installed program's folder
+    // takes no writes, and a run that changed nothing must not fail for it. Throws when a
+    // file cannot be written (the later step is then skipped).
     void Close();
 
     void ReadFontFile();
@@ -67,6 +71,14 @@ public:
     void ShiftHeights(const QString& sem, QString& result, Extended increment);
     // Line cod of the material list, or "код вне диапазона".
     void decodeM(int cod, QString& M);
+
+private:
+    void KeepExcludes();
+    bool ExcludesChanged() const;
+
+    // The font name and the exclusion lists as their files hold them.
+    QString KeptFontName = QStringLiteral("MS Sans Serif");
+    std::array<QStringList, 3> KeptExcludes;
 };
 
 // The instance in force: the latest created that still lives, or null.
