@@ -3,6 +3,7 @@
 #include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "engine/draw/MapPainter.h"
+#include "engine/draw/PaintSink.h"
 #include "engine/export/ExportScope.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
@@ -66,28 +67,33 @@ void SaveAsTiff(const QString& fileName, const QImage& picture, const TDepthRedu
 
 // The pixels the texts drawn on the picture take, as the painter hands them to Qt: each
 // in its own font, turned and scaled as it is set.
-class TTextPixels : public TPaintObserver {
+class TTextPixels : public TPaintSink {
 public:
     QRect Box;
 
-    void Line(const QPainter&, const QPoint&, const QPoint&) override {}
-    void Polyline(const QPainter&, const QPolygon&) override {}
-    void Polygon(const QPainter&, const QPolygon&) override {}
-    void Path(const QPainter&, const QPainterPath&) override {}
-    void Ellipse(const QPainter&, const QRect&) override {}
-    void Fill(const QPainter&, const QRect&, const QColor&) override {}
-    void Image(const QPainter&, const QRectF&, const QImage&, const QRectF&) override {}
-    void Text(const QPainter& p, const QPointF& at, const QString& text) override
+    void State(const TPenState&) override {}
+    void Line(const QPoint&, const QPoint&, const QRect&) override {}
+    void Polyline(const QPoint*, int, const QRect&) override {}
+    void Polygon(const QPoint*, const int*, int, const QRect&) override {}
+    void Ellipse(const QRect&, const QRect&) override {}
+    void Cells(const QRect&, const QColor&, const QRect&) override {}
+    void Fill(const QRect&, const QColor&, const QRect&) override {}
+    void Image(const QRectF&, const QImage&, const QRectF&, const QRect&) override {}
+    void Text(const RPaintText& t, const QRect&) override
     {
-        const QRectF cell = QFontMetricsF(p.font()).boundingRect(text).translated(at);
-        Box |= p.transform().mapRect(cell).toAlignedRect();
+        // Set as the plain painter sets it: the baseline at the fine font's ascent, under
+        // the caption's transform.
+        const QRectF cell = QFontMetricsF(t.Fine.Font).boundingRect(t.Text).translated(0, t.Fine.Ascent);
+        Box |= CaptionTransform(t.Anchor.x(), t.Anchor.y(), t.Font.Escapement, t.Fine.Scale)
+                   .mapRect(cell)
+                   .toAlignedRect();
     }
 };
 
 // Sets the observer on the painter for one drawing, and takes it off however it ends.
 struct TObserveScope {
     TMapPainter& Painter;
-    TObserveScope(TMapPainter& painter, TPaintObserver* observer) : Painter(painter)
+    TObserveScope(TMapPainter& painter, TPaintSink* observer) : Painter(painter)
     {
         Painter.Observer = observer;
     }
