@@ -20,8 +20,6 @@ namespace bench {
 
 namespace {
 
-constexpr int LineNodes = 1000;
-
 // The plan the commands run on, opened once for all of them; each benchmark leaves it
 // as it found it, so none measures a plan another one has grown.
 struct TCommandPlan {
@@ -30,23 +28,6 @@ struct TCommandPlan {
     QString LineParams[2];        // mcSetLineProp moving it back and forth
 };
 
-QString LineNodeList(Extended x0, Extended y0, Extended shift)
-{
-    QString nodes;
-    nodes.reserve(LineNodes * 40);
-    for (int i = 0; i < LineNodes; ++i)
-        nodes += TCommandValues()
-                     .Fixed(x0 + shift + (i % 2) * 3)
-                     .Fixed(y0 + i * 0.5L)
-                     .Int(0)
-                     .Fixed(-1)
-                     .Int(0)
-                     .Int(-1)
-                     .Int(0)
-                     .Int(0)
-                     .Group();
-    return nodes;
-}
 
 TCommandPlan& CommandPlan()
 {

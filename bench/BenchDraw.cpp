@@ -39,13 +39,6 @@ namespace {
 constexpr int W = 1920, H = 1080;
 constexpr int DenseScale = 2000;
 
-// A point of a dense part of the plan: the middle point of the first layer of the
-// first sheet (the generator spreads each layer's objects over its sheet).
-TGeoPoint DenseSpot(const TGeoMap& map)
-{
-    const TGPoints& points = map.Pages.At(0)->Layers.At(0)->Points;
-    return points.GetCount() > 0 ? points.At(points.GetCount() / 2)->Position : GeoPoint(410500, 1320500);
-}
 
 // The plan opened and seen whole, then (dense) at 1:2000 about the dense spot.
 std::unique_ptr<TGeoMap> SeenPlan(bool dense)

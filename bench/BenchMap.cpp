@@ -43,4 +43,29 @@ void TPanelTimings::SetPanelText(TEnginePanel panel, const QString& text)
 
 void OpenPlan(TGeoMap& map, const QString& fileName) { map.DoCommand(mcOpenMap, NativeFileParams(fileName)); }
 
+TGeoPoint DenseSpot(const TGeoMap& map)
+{
+    const TGPoints& points = map.Pages.At(0)->Layers.At(0)->Points;
+    return points.GetCount() > 0 ? points.At(points.GetCount() / 2)->Position : GeoPoint(410500, 1320500);
+}
+
+QString LineNodeList(Extended x0, Extended y0, Extended shift)
+{
+    constexpr int LineNodes = 1000;
+    QString nodes;
+    nodes.reserve(LineNodes * 40);
+    for (int i = 0; i < LineNodes; ++i)
+        nodes += TCommandValues()
+                     .Fixed(x0 + shift + (i % 2) * 3)
+                     .Fixed(y0 + i * 0.5L)
+                     .Int(0)
+                     .Fixed(-1)
+                     .Int(0)
+                     .Int(-1)
+                     .Int(0)
+                     .Int(0)
+                     .Group();
+    return nodes;
+}
+
 } // namespace bench

@@ -23,6 +23,15 @@ QString NativeFileParams(const QString& fileName);
 // Opens the plan file the way the open command does (DoCommand, mcOpenMap).
 void OpenPlan(TGeoMap& map, const QString& fileName);
 
+// The middle point of the first layer of the first sheet: a dense part of the plan (the
+// generator spreads each layer's objects over its sheet), where the drawing, command and
+// undo benchmarks look at the plan.
+TGeoPoint DenseSpot(const TGeoMap& map);
+
+// The node list of a zigzag line of 1,000 nodes from (x0 + shift, y0), as mcNewLine and
+// mcSetLineProp take it.
+QString LineNodeList(Extended x0, Extended y0, Extended shift);
+
 // The timings each drawing shows on its status panel, in the order drawn: rendering,
 // objects and marks, grid, rasters with frames, copy (seconds, two decimals).
 class TPanelTimings : public TEngineServices {

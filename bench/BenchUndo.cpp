@@ -23,13 +23,6 @@ namespace {
 constexpr int W = 1920, H = 1080;
 constexpr int DenseScale = 2000;
 
-// The middle point of the first layer of the first sheet, where the drawing benchmarks
-// look at the plan too.
-TGeoPoint DenseSpot(const TGeoMap& map)
-{
-    const TGPoints& points = map.Pages.At(0)->Layers.At(0)->Points;
-    return points.GetCount() > 0 ? points.At(points.GetCount() / 2)->Position : GeoPoint(410500, 1320500);
-}
 
 QString NewPointParams(const TGeoPoint& at)
 {
@@ -133,17 +126,7 @@ void BM_CommandBackground(benchmark::State& state, bool line)
             // A line of 1,000 nodes, moved back and forth.
             QString nodes[2];
             for (int k = 0; k < 2; ++k)
-                for (int i = 0; i < 1000; ++i)
-                    nodes[k] += TCommandValues()
-                                    .Fixed(at.X + k + (i % 2) * 3)
-                                    .Fixed(at.Y + i * 0.5L)
-                                    .Int(0)
-                                    .Fixed(-1)
-                                    .Int(0)
-                                    .Int(-1)
-                                    .Int(0)
-                                    .Int(0)
-                                    .Group();
+                nodes[k] = LineNodeList(at.X, at.Y, k);
             const auto params = [&](int k, int index) -> QString {
                 TCommandParams p;
                 p.Int(0).Int(0);
