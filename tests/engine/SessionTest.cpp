@@ -868,7 +868,7 @@ TEST_F(Session, SnapshotsWrittenInTheBackgroundHoldThePlanOfTheirStep)
 }
 
 // A snapshot that cannot be written beside the window (a full disk) is said after the
-// edit, once, through the window's event loop; the edit stays in the plan and the
+// edit, through the window's event loop; the edit stays in the plan and the
 // journal, the undo step goes back to the last snapshot on disk, and the next command
 // writes that step again.
 TEST_F(SessionFailures, ASnapshotFailingInTheBackgroundIsSaidAfterTheEditWhichStays)
@@ -913,7 +913,9 @@ TEST_F(SessionFailures, ASnapshotFailingInTheBackgroundIsSaidAfterTheEditWhichSt
     ASSERT_EQ(said().size(), 1u);
     EXPECT_TRUE(said()[0].contains(Snapshot(2))) << said()[0].toStdString();
     Map->WaitSnapshots();
-    EXPECT_EQ(said().size(), 1u) << "said once";
+    // Once per write that failed: when the first failure is known before the second
+    // command, that command writes the missing step again, and fails again.
+    EXPECT_LE(said().size(), 2u);
     EXPECT_EQ(UndoStep, 1);
     EXPECT_EQ(Window.UndoEnabled, 1);
     EXPECT_FALSE(QFileInfo::exists(Snapshot(2)));

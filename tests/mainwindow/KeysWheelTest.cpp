@@ -314,12 +314,14 @@ TEST_F(KeysWheel, EveryWayToZoomStopsAtBothEndsOfTheRange)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        // Enough steps to pass an end whatever the way's factor (the wheel and the
+        // navigator step by a quarter, the palette and keys by two).
         viewAt(2);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 12; ++i)
             way.zoom(true);
         EXPECT_EQ(MainMap->OutputScale, MinDisplayScale);
         viewAt(MaxDisplayScale / 2 + 7);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 12; ++i)
             way.zoom(false);
         EXPECT_EQ(MainMap->OutputScale, MaxDisplayScale);
         way.zoom(true);   // and back from the end

@@ -108,11 +108,19 @@ TFormNewWrkSemDialog::TFormNewWrkSemDialog(const QString& standard, const QStrin
         });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { SetModalResult(mrCancel); });
+    // A window that is not the active one takes no shortcuts: Enter then reaches the
+    // name field, and the default button after it (which then finds the window closed).
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] {
+        if (Edit2->text().isEmpty())
+            SetModalResult(mrCancel);
+    });
     resize(520, 320);
 }
 
 void TFormNewWrkSemDialog::BitBtn1Click()
 {
+    if (!isVisible())
+        return;   // answered already, by Enter on an empty name
     if (Edit2->text().isEmpty()) {
         ShowMsgDialog(QStringLiteral("Название рабочей семантики отсутствует!"), QString());
         return;
