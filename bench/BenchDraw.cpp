@@ -37,24 +37,8 @@ namespace bench {
 namespace {
 
 constexpr int W = 1920, H = 1080;
-constexpr int DenseScale = 2000;
 
 
-// The plan opened and seen whole, then (dense) at 1:2000 about the dense spot.
-std::unique_ptr<TGeoMap> SeenPlan(bool dense)
-{
-    auto map = NewBenchMap();
-    OpenPlan(*map, TBenchEnv::Get().PlanFile());
-    map->ShowSymbols = 1;
-    map->ShowRastrs = 1;
-    map->Draw(W, H, 0, ddScreen);
-    if (dense) {
-        map->DisplayScale = DenseScale;
-        map->CentreTarget = DenseSpot(*map);
-        map->Draw(W, H, 8, ddScreen);
-    }
-    return map;
-}
 
 // Every primitive the plan's painter hands its sink, kept small (a picture at 1:2000
 // holds millions of strokes), and drawn again with bare QPainter calls: the drawing floor.

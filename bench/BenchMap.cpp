@@ -1,5 +1,7 @@
 #include "BenchMap.h"
 
+#include "BenchEnv.h"
+
 #include "engine/commands/MapCommand.h"
 
 #include <QRegularExpression>
@@ -47,6 +49,22 @@ TGeoPoint DenseSpot(const TGeoMap& map)
 {
     const TGPoints& points = map.Pages.At(0)->Layers.At(0)->Points;
     return points.GetCount() > 0 ? points.At(points.GetCount() / 2)->Position : GeoPoint(410500, 1320500);
+}
+
+std::unique_ptr<TGeoMap> SeenPlan(bool dense)
+{
+    constexpr int W = 1920, H = 1080;
+    auto map = NewBenchMap();
+    OpenPlan(*map, TBenchEnv::Get().PlanFile());
+    map->ShowSymbols = 1;
+    map->ShowRastrs = 1;
+    map->Draw(W, H, 0, ddScreen);
+    if (dense) {
+        map->DisplayScale = 2000;
+        map->CentreTarget = DenseSpot(*map);
+        map->Draw(W, H, 8, ddScreen);
+    }
+    return map;
 }
 
 QString LineNodeList(Extended x0, Extended y0, Extended shift)

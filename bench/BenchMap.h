@@ -28,6 +28,10 @@ void OpenPlan(TGeoMap& map, const QString& fileName);
 // undo benchmarks look at the plan.
 TGeoPoint DenseSpot(const TGeoMap& map);
 
+// The plan of the run opened and seen whole on the benchmarks' 1920 x 1080 screen with
+// its signs and rasters, then (dense) at 1:2000 about the dense spot.
+std::unique_ptr<TGeoMap> SeenPlan(bool dense);
+
 // The node list of a zigzag line of 1,000 nodes from (x0 + shift, y0), as mcNewLine and
 // mcSetLineProp take it.
 QString LineNodeList(Extended x0, Extended y0, Extended shift);

@@ -20,26 +20,6 @@ namespace bench {
 
 namespace {
 
-constexpr int W = 1920, H = 1080;
-constexpr int DenseScale = 2000;
-
-// The plan opened and seen whole; with dense, then at 1:2000 about the middle point of
-// the first layer of the first sheet (as the drawing benchmarks see it).
-std::unique_ptr<TGeoMap> OpenedPlan(bool dense)
-{
-    auto map = NewBenchMap();
-    OpenPlan(*map, TBenchEnv::Get().PlanFile());
-    map->ShowSymbols = 1;
-    map->Draw(W, H, 0, ddScreen);
-    if (dense) {
-        const TGPoints& points = map->Pages.At(0)->Layers.At(0)->Points;
-        map->DisplayScale = DenseScale;
-        map->CentreTarget = points.GetCount() > 0 ? points.At(points.GetCount() / 2)->Position : GeoPoint(0, 0);
-        map->Draw(W, H, 8, ddScreen);
-    }
-    return map;
-}
-
 // The plan's objects in the drawing's order; seen: only those holding a sign name (the
 // ones the last drawing rendered).
 std::vector<TRenderItem> Objects(TGeoMap& map, bool seen)
@@ -64,7 +44,7 @@ std::vector<TRenderItem> Objects(TGeoMap& map, bool seen)
 void BM_Render(benchmark::State& state, bool seen, int workers)
 {
     Guarded(state, [&] {
-        const auto map = OpenedPlan(seen);
+        const auto map = SeenPlan(seen);
         const std::vector<TRenderItem> items = Objects(*map, seen);
         if (workers == 0)
             workers = std::max(1, QThread::idealThreadCount());
