@@ -260,20 +260,27 @@ TEST_F(TraverseSdrRun, CancelsAndShortPicksStopTheFill)
     }
 }
 
+namespace {
+
+// An SDR observation from station S: target, slope distance, zenith angle, circle reading.
+QString SdrObservation(const char* target, const char* s, const char* v, const char* h)
+{
+    return QStringLiteral("09F1%1%2%3%4%5")
+        .arg(QStringLiteral("S").leftJustified(16), QString::fromUtf8(target).leftJustified(16),
+             QString::fromUtf8(s).leftJustified(16), QString::fromUtf8(v).leftJustified(16),
+             QString::fromUtf8(h).leftJustified(16));
+}
+
+} // namespace
+
 TEST_F(TraverseSdrRun, StationWindowTakesObservations)
 {
-    auto sdr = [](const char* target, const char* s, const char* v, const char* h) {
-        return QStringLiteral("09F1%1%2%3%4%5")
-            .arg(QStringLiteral("S").leftJustified(16), QString::fromUtf8(target).leftJustified(16),
-                 QString::fromUtf8(s).leftJustified(16), QString::fromUtf8(v).leftJustified(16),
-                 QString::fromUtf8(h).leftJustified(16));
-    };
     const QStringList lines = {QStringLiteral("02TPS               0.000"),
-                               sdr("X", "100.000", "92.0000", "10.0"),
-                               sdr("Y", "50.123456", "90", "280.5"),
-                               sdr("Z", "12.5", "90", "350"),
-                               sdr("W", "12.5", "9O", "20"),   // a letter O in the zenith angle
-                               sdr("V", "12.5", "90", "20")};
+                               SdrObservation("X", "100.000", "92.0000", "10.0"),
+                               SdrObservation("Y", "50.123456", "90", "280.5"),
+                               SdrObservation("Z", "12.5", "90", "350"),
+                               SdrObservation("W", "12.5", "9O", "20"),   // a letter O in the zenith angle
+                               SdrObservation("V", "12.5", "90", "20")};
     const TTotalStationFile file(lines, TTotalStationFormat::Sdr);
     TFormTheoStantionDialog form(file, QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("B"), false);
     EXPECT_EQ(form.Memo1->Lines().value(2),
@@ -315,18 +322,12 @@ TEST_F(TraverseSdrRun, StationWindowTakesObservations)
 // writing its angle into the list raised out of the click.
 TEST_F(TraverseSdrRun, StationWindowLeavesOutFieldsBeyondTheirRange)
 {
-    auto sdr = [](const char* target, const char* s, const char* v, const char* h) {
-        return QStringLiteral("09F1%1%2%3%4%5")
-            .arg(QStringLiteral("S").leftJustified(16), QString::fromUtf8(target).leftJustified(16),
-                 QString::fromUtf8(s).leftJustified(16), QString::fromUtf8(v).leftJustified(16),
-                 QString::fromUtf8(h).leftJustified(16));
-    };
     const QStringList lines = {QStringLiteral("02TPS               0.000"),
-                               sdr("X", "100.000", "92.0000", "9999999999999999"),
-                               sdr("Y", "9999999999999999", "90", "280.5"),
-                               sdr("Z", "12.5", "361", "350"),
-                               sdr("W", "12.5", "9O", "20"),
-                               sdr("V", "12.5", "90", "360")};
+                               SdrObservation("X", "100.000", "92.0000", "9999999999999999"),
+                               SdrObservation("Y", "9999999999999999", "90", "280.5"),
+                               SdrObservation("Z", "12.5", "361", "350"),
+                               SdrObservation("W", "12.5", "9O", "20"),
+                               SdrObservation("V", "12.5", "90", "360")};
     const TTotalStationFile file(lines, TTotalStationFormat::Sdr);
     TFormTheoStantionDialog form(file, QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("B"), false);
     form.TextListBox1->setCurrentRow(0);
