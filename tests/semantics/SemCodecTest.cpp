@@ -45,6 +45,7 @@ TEST(SemCodec, ParseThenBuild)
         {u"ПОЛ/ГВ", u"ПОЛ/ГВ", u"ПОЛ", u"ПОЛ", u"ГВ"},                  // empty value kept
         {u"ТОЧ/Ф001 ", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u""},     // trailing blank
         {u"ТОЧ/ИТа б", u"ТОЧ/ИТа б", u"ТОЧ", u"ТОЧ", u"ИТа б"},         // inner blank stays
+        {u"ТОЧ/ИТа б  ", u"ТОЧ/ИТа б ;", u"ТОЧ", u"ТОЧ", u"ИТа б "},    // a value's last blank kept
         {u"ТОЧ/ХХ1;Ф001;ГЯ5;И", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u""},
         {u"ТОЧ-Ф001", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u"ТОЧ/Ф001", u""},      // fourth char not read
         {u"ОТА/ИВ125.3;", u"ОТА/ИВ125.3", u"ОТА", u"ОТА", u"ИВ125.3"},
@@ -64,6 +65,9 @@ TEST(SemCodec, ParseThenBuild)
         EXPECT_EQ(f.Standard, QString::fromUtf16(k.Standard));
         EXPECT_EQ(f.Symbol, QString::fromUtf16(k.Symbol));
         EXPECT_EQ(f.Ext, QString::fromUtf16(k.Ext));
+        // What is built reads back as itself: a plan's semantics does not change with
+        // each reading and writing.
+        EXPECT_EQ(Build(c, f.Full).Full, f.Full);
     }
 }
 

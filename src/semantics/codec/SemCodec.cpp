@@ -98,7 +98,11 @@ QString Compose(const QString& objCode, QString items)
     QString head = objCode.left(3);
     if (items.isEmpty())
         return head;
-    items.chop(1);
+    // A space that ends the string is taken by a parse for the string's end, not for the
+    // last value's: such a last item keeps its ";", or each reading would take a space
+    // off the value.
+    if (!items.endsWith(QLatin1String(" ;")))
+        items.chop(1);
     // A code shorter than three characters is padded, so that the "/" stands fourth
     // and the string parses back to the same code.
     if (head.length() < 3)
