@@ -14,6 +14,7 @@
 #include "engine/draw/WorkerPool.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/ProgramFolder.h"
+#include "semantics/signs/ParallelRender.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QRandomGenerator>
@@ -44,6 +45,7 @@ protected:
     void TearDown() override
     {
         SetDrawPath(TDrawPath::Tiled);
+        SetRenderWorkerCount(0);
         PlanFileFixture::TearDown();
     }
 
@@ -170,6 +172,33 @@ TEST_F(DrawFastPath, ModesAndScalesOfTheFixturePlansPaintThePlainPixels)
         MainMap = nullptr;
     }
     EXPECT_GT(TGlyphCache::Shared().Glyphs(), 100u);
+}
+
+// The drawing renders its signs on several threads: whatever their number, the picture
+// is the one a single thread renders, at the first drawing and when every sign is
+// rendered anew over the signs of the drawing before (mode 2).
+TEST_F(DrawFastPath, SignsRenderedOnSeveralThreadsPaintTheOneThreadPixels)
+{
+    for (const RView& v : Views) {
+        for (const int scale : {500, 2000}) {
+            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(v.Name)).arg(scale);
+            SCOPED_TRACE(name.toStdString());
+            SetRenderWorkerCount(1);
+            const TGeoPoint centre = Open(v);
+            View(centre, scale);
+            M().Draw(W, H, 2, ddScreen);
+            const QImage single = M().Bitmap.copy();
+            for (const int workers : {2, 3, 8}) {
+                SetRenderWorkerCount(workers);
+                const TGeoPoint again = Open(v);
+                View(again, scale);
+                ExpectSamePixels(single, M().Bitmap, name + QStringLiteral("-first-%1").arg(workers));
+                M().Draw(W, H, 2, ddScreen);
+                ExpectSamePixels(single, M().Bitmap, name + QStringLiteral("-anew-%1").arg(workers));
+            }
+            MainMap = nullptr;
+        }
+    }
 }
 
 // Each display switch and destination changes what the walk hands the painter: the

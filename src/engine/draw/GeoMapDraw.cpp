@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -45,6 +46,13 @@ public:
     {
         if (++Counter % Step == 0)
             Ui.SetProgressPosition(TEngineProgressBar::Drawing, Counter);
+    }
+    // done of the maximum, told now and then by a rendering on several threads.
+    void Reach(int done)
+    {
+        if (done / Step != Counter / Step)
+            Ui.SetProgressPosition(TEngineProgressBar::Drawing, done);
+        Counter = done;
     }
     void Reset() { Ui.SetProgressPosition(TEngineProgressBar::Drawing, 0); }
 
@@ -152,32 +160,40 @@ void PaintRasters(TGeoMap& m, const std::function<void()>& tick)
     });
 }
 
-void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
-                 const std::function<void()>& tick)
+std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due)
 {
-    TSymbols& symbols = *m.Symbols;
+    // The visibility tests read the lists' cursors: asked during the walk, in its order.
+    std::vector<TRenderItem> items;
     Walk(m.Pages, [&](RGPage& page) {
         Walk(page.Layers, [&](RGLayer& layer) {
             Walk(layer.Points, [&](RGPoint& o) {
                 if (m.PointVisible() && due(&o, o.SignName))
-                    symbols.RenderPoint(&o);
-                if (tick)
-                    tick();
+                    items.emplace_back(&o);
             });
             Walk(layer.Lines, [&](RGLine& o) {
                 if (m.LineVisible() && due(&o, o.SignName))
-                    symbols.RenderLine(&o);
-                if (tick)
-                    tick();
+                    items.emplace_back(&o);
             });
             Walk(layer.Polygons, [&](RGPolygon& o) {
                 if (m.PolygonVisible() && due(&o, o.SignName))
-                    symbols.RenderPolygon(&o);
-                if (tick)
-                    tick();
+                    items.emplace_back(&o);
             });
         });
     });
+    return items;
+}
+
+void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
+                   const std::function<void(std::size_t done)>& progress)
+{
+    RenderSigns(*m.Symbols, items, RenderWorkerCount(), progress);
+}
+
+void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
+                 const std::function<void(std::size_t done)>& progress)
+{
+    const std::vector<TRenderItem> items = DueObjects(m, due);
+    RenderObjects(m, items, progress);
 }
 
 void ShowDrawTimes(TEngineServices& ui, const RDrawTimes& t)
@@ -274,8 +290,9 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
         return render;
     };
     if (full && dmode != 7) {
-        progress.Start(CountObjects(Pages, false), QPoint(0, 0), false);
-        RenderSigns(*this, due, [&] { progress.Tick(); });
+        const std::vector<TRenderItem> items = DueObjects(*this, due);
+        progress.Start(int(std::min<std::size_t>(items.size(), INT_MAX)), QPoint(0, 0), false);
+        RenderObjects(*this, items, [&](std::size_t done) { progress.Reach(int(std::min<std::size_t>(done, INT_MAX))); });
         progress.Reset();
     }
 

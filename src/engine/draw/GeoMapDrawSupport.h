@@ -6,12 +6,15 @@
 #include "engine/GeoMap.h"
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/ObjectExtents.h"
+#include "semantics/signs/ParallelRender.h"
 
 #include <QPointF>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class TEngineServices;
 
@@ -41,11 +44,18 @@ bool GridUnderSheet(const TGeoMap& m, const RGPage& page);
 // at smaller ones.
 bool FramesUnderObjects(const TGeoMap& m);
 bool FramesOverObjects(const TGeoMap& m);
-// Renders the sign of every object within the drawing area, hidden sheets and layers
-// included, for which due(object, its sign name) holds; tick (when set) after each
-// object tested. Sheet by sheet, layer by layer: points, lines, then polygons.
+// The objects within the drawing area, hidden sheets and layers included, for which
+// due(object, its sign name) holds, in the walk's order: sheet by sheet, layer by layer,
+// points, lines, then polygons.
+std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due);
+// Renders the signs of items on every core the process may use (RenderWorkerCount),
+// each object as the library renders it alone; progress (when set) is told on this
+// thread how many are done, now and then.
+void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
+                   const std::function<void(std::size_t done)>& progress = {});
+// DueObjects rendered by RenderObjects.
 void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
-                 const std::function<void()>& tick = {});
+                 const std::function<void(std::size_t done)>& progress = {});
 // The loaded rasters of the shown sheets, under everything; tick (when set) after each
 // raster of a shown sheet is tested.
 void PaintRasters(TGeoMap& m, const std::function<void()>& tick = {});

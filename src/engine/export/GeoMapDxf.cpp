@@ -5,6 +5,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/export/DxfWriter.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/DelphiFormat.h"
@@ -373,18 +374,20 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         m.ForeignSigns = earlier;
         m.ForeignSigns.unite(rendered);
         const bool foreign = m.RasterDpi != m.ScreenDpi;
-        const auto render = [&](auto& o, auto how) {
+        std::vector<TRenderItem> items;
+        const auto due = [&](auto& o) {
             if (!rendered.contains(&o)) {
-                (m.Symbols.get()->*how)(&o);
+                items.emplace_back(&o);
                 if (foreign)
                     m.ForeignSigns.insert(&o);
             }
         };
         ForEachVisibleLayer(m.Pages, [&](RGLayer& layer) {
-            Walk(layer.Polygons, [&](RGPolygon& o) { render(o, &TSymbols::RenderPolygon); });
-            Walk(layer.Lines, [&](RGLine& o) { render(o, &TSymbols::RenderLine); });
-            Walk(layer.Points, [&](RGPoint& o) { render(o, &TSymbols::RenderPoint); });
+            Walk(layer.Polygons, [&](RGPolygon& o) { due(o); });
+            Walk(layer.Lines, [&](RGLine& o) { due(o); });
+            Walk(layer.Points, [&](RGPoint& o) { due(o); });
         });
+        RenderObjects(m, items);
 
         // 3. What the file will take, against what its folder has free; then the header.
         CheckRoomFor(path, EstimateDxfBytes(m, header, grid, XMin, YMin, XMax, YMax));

@@ -7,10 +7,23 @@
 #include "foundation/GeoDataObjects.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
+
+namespace {
+std::atomic<int> ChosenWorkers{0};
+}  // namespace
+
+int RenderWorkerCount()
+{
+    const int chosen = ChosenWorkers.load();
+    return chosen > 0 ? chosen : std::max(1, QThread::idealThreadCount());
+}
+
+void SetRenderWorkerCount(int workers) { ChosenWorkers.store(std::max(0, workers)); }
 
 // ---- Finding the signs (the calling thread) ----
 

@@ -36,6 +36,11 @@ struct TRenderItem {
 // would cost more than they save.
 constexpr std::size_t MinParallelObjects = 32;
 
+// How many threads the drawings render signs on: every core the process may use, unless
+// set (the tests and benchmarks compare counts; 0 goes back to every core).
+int RenderWorkerCount();
+void SetRenderWorkerCount(int workers);
+
 // Renders every object of items as symbols.RenderPoint, RenderLine and RenderPolygon
 // do one after another, on up to workers threads (the calling one among them): every
 // object's picture, captions, track, extent, sign name and node numbers come out the
