@@ -5,6 +5,7 @@
 #include "dialogs/settings/UnitSetup.h"
 #include "editors/classifier/UnitSemDialog.h"
 #include "engine/GeoMap.h"
+#include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
@@ -111,6 +112,10 @@ void TFormMap::FormCreate()
     MainMapOwned = std::make_unique<TGeoMap>();
     MainMap = MainMapOwned.get();
     MainMap->Services = this;
+    // An edit's snapshot is written beside the window, which answers at once; a crash
+    // still waits for what was handed over.
+    MainMap->SnapshotsInBackground = true;
+    TSnapshotQueue::FinishWritesOnCrash();
     MainMap->NomenclatureFileName.clear();
     SplashStep();
 

@@ -353,6 +353,7 @@ TEST(DamagedPlans, AFullDiskDuringSaveNamesTheCauseAndKeepsTheOldFile)
     ASSERT_EQ(DataFileName, QFileInfo(file).absoluteFilePath());
     ASSERT_FALSE(form.DataFileDamaged) << MainMap->ReadSkipped;
     MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный")));
+    MainMap->WaitSnapshots();   // the disk fills up after the edit's snapshot is on it
     const int unsaved = form.Unsaved.Count();
     for (const qint64 after : {qint64(0), qint64(100), qint64(before.size() / 2)}) {
         SCOPED_TRACE(after);
@@ -397,6 +398,7 @@ TEST(DamagedPlans, AWriteProtectedFolderRefusesSaveWithItsReason)
     OpenThroughTheDialog(form, file);
     ASSERT_EQ(DataFileName, QFileInfo(file).absoluteFilePath());
     MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный")));
+    MainMap->WaitSnapshots();   // the lock changes the process's user: the snapshot first
     run.Messages.clear();
     {
         TWriteProtectedFolder locked(folder);
@@ -404,7 +406,7 @@ TEST(DamagedPlans, AWriteProtectedFolderRefusesSaveWithItsReason)
             GTEST_SKIP() << "this system lets every write through";
         PressSave(form);
     }
-    ASSERT_EQ(run.Messages.size(), 1u);
+    ASSERT_EQ(run.Messages.size(), 1u) << QStringList(run.Messages.begin(), run.Messages.end()).join(u'|').toStdString();
     EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("План не сохранен: ")));
     EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("нет прав на запись"))) << run.Messages[0].toStdString();
     EXPECT_EQ(FileBytes(file), before);
@@ -412,7 +414,7 @@ TEST(DamagedPlans, AWriteProtectedFolderRefusesSaveWithItsReason)
 }
 
 // The run folder refusing writes (the undo snapshots go there): a command still reaches
-// the plan, the user is told why its undo step is missing, and Save still works.
+// the plan, the user is told after it why its undo step is missing, and Save still works.
 TEST(DamagedPlans, AWriteProtectedRunFolderIsReportedAndSaveStillWorks)
 {
     TMainWindowRun::TOptions options;
@@ -430,9 +432,13 @@ TEST(DamagedPlans, AWriteProtectedRunFolderIsReportedAndSaveStillWorks)
         TWriteProtectedFolder locked(undo);
         if (!locked.Holds())
             GTEST_SKIP() << "this system lets every write through";
-        EXPECT_THROW(MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный"))),
-                     Exception);
+        MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("добавленный")));
+        MainMap->WaitSnapshots();
     }
+    ASSERT_EQ(run.Messages.size(), 1u);
+    EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("Снимок плана не записан"))) << run.Messages[0].toStdString();
+    EXPECT_TRUE(run.Messages[0].contains(undo)) << run.Messages[0].toStdString();
+    EXPECT_EQ(UndoStep, 0) << "the step whose snapshot is missing is given back";
     EXPECT_GE(MainMap->IndexOfPage(QStringLiteral("добавленный")), 0);
     TSaveAnswer dialog;
     PressSave(form);

@@ -108,6 +108,7 @@ TEST(FileCommands, SaveAsOfAnUnnamedPlanTakesItsSnapshotsAlong)
     NewPage(QStringLiteral("1"));
     NewPage(QStringLiteral("2"));
     const QString unnamed = form.UndoFolder();
+    MainMap->WaitSnapshots();   // the oracle reads the snapshot files the edits queued
     ASSERT_TRUE(QFileInfo::exists(unnamed + QStringLiteral("/2.500")));
 
     dialog.Answer = QStringLiteral("план.500");
@@ -160,6 +161,7 @@ TEST(FileCommands, SaveAsUnderAnotherScaleSetsItAndLeavesThePlanModified)
     EXPECT_EQ(form.Unsaved.Count(), 1);
     EXPECT_EQ(CommandLog->last(), QStringLiteral("mcSetMapScale=<2000>"));
     // The scale's snapshot lies with the document, after the saved one.
+    MainMap->WaitSnapshots();   // the oracle reads the snapshot files the edits queued
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/2.2000")));
 }
 
@@ -293,6 +295,7 @@ TEST(FileCommands, AnOpenThatIsDeclinedOrFailsLeavesTheDocumentAsItWas)
         return mrCancel;
     };
     const TDocument before = TDocument::Of(form);
+    MainMap->WaitSnapshots();   // the oracle reads the snapshot files the edits queued
 
     const QString old = run.Folder() + QStringLiteral("старый.500");
     WriteBytes(old, EncodeCodePage(QStringLiteral("[Исполнитель]\r\nИванов\r\n")));

@@ -106,6 +106,7 @@ TEST(UndoFromStart, TheFirstCommandOfANewPlanAndOfTheStartIsUndoneToAnEmptyPlan)
     form.findChild<QAction*>(QStringLiteral("NCreatePlan"))->trigger();
     ASSERT_TRUE(script.Done());
     const QByteArray made = Native(*MainMap);
+    MainMap->WaitSnapshots();   // the oracle reads the snapshot files the edits queued
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/0.1000")));
     NewPage(QStringLiteral("1"));
     NewPage(QStringLiteral("2"));

@@ -164,6 +164,7 @@ TEST(Undo, StepsBackAcrossAScaleChange)
     MainMap->DoCommand(mcSetMapScale, TCommandParams().Int(2000));
     NewPage(QStringLiteral("Б"));
     ASSERT_EQ(UndoStep, 3);
+    MainMap->WaitSnapshots();   // the oracle reads the snapshot files the edits queued
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/1.500")));
     EXPECT_TRUE(QFileInfo::exists(form.UndoFolder() + QStringLiteral("/3.2000")));
 

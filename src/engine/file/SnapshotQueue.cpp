@@ -10,7 +10,43 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+
+namespace {
+
+// The snapshot writes handed to any queue and not yet done or dropped, for the crash
+// handler; and whether this thread is a queue's (a crash there has nothing to wait for).
+std::atomic<int> WritesPending{0};
+thread_local bool OnQueueThread = false;
+
+void WaitForWritesThenCrash(int signal)
+{
+    // Only what is safe in a signal handler: the queue's thread goes on writing while
+    // this one sleeps. A heap broken by the crash may stop it: the wait is bounded.
+    if (!OnQueueThread) {
+        constexpr int Tries = 500;                     // 10 ms each
+        const timespec pause{0, 10 * 1000 * 1000};
+        for (int i = 0; i < Tries && WritesPending.load() > 0; ++i)
+            nanosleep(&pause, nullptr);
+    }
+    // The handler was reset to the default on entry: the process ends as it would have.
+    raise(signal);
+}
+
+}  // namespace
+
+void TSnapshotQueue::FinishWritesOnCrash()
+{
+    struct sigaction action {};
+    action.sa_handler = WaitForWritesThenCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal, &action, nullptr);
+}
 
 TSnapshotQueue::TSnapshotQueue(std::function<void()> failed) : Failed(std::move(failed)) {}
 
@@ -36,6 +72,7 @@ void TSnapshotQueue::Write(const QString& path, QByteArray bytes, std::int32_t s
             return true;
         });
     }
+    WritesPending.fetch_add(1);
     Push({path, std::move(bytes), step, {}});
 }
 
@@ -64,7 +101,7 @@ std::optional<TSnapshotQueue::RFailure> TSnapshotQueue::TakeFailure()
     if (!Failure)
         return std::nullopt;
     // The writes still waiting were made after the one that failed.
-    std::erase_if(Jobs, [](const RJob& job) { return !job.Path.isEmpty(); });
+    WritesPending.fetch_sub(int(std::erase_if(Jobs, [](const RJob& job) { return !job.Path.isEmpty(); })));
     std::optional<RFailure> taken = std::move(Failure);
     Failure.reset();
     Changed.notify_all();
@@ -73,6 +110,7 @@ std::optional<TSnapshotQueue::RFailure> TSnapshotQueue::TakeFailure()
 
 void TSnapshotQueue::Loop()
 {
+    OnQueueThread = true;
     std::unique_lock<std::mutex> hold(Lock);
     for (;;) {
         Changed.wait(hold, [this] { return Stopping || !Jobs.empty(); });
@@ -96,6 +134,8 @@ void TSnapshotQueue::Loop()
         } else if (job.Work) {
             job.Work();
         }
+        if (!job.Path.isEmpty())
+            WritesPending.fetch_sub(1);
         job = RJob();   // the bytes go before the next job is waited for
         hold.lock();
         Running = false;

@@ -42,6 +42,12 @@ public:
     void Run(std::function<void()> job);
     // Returns once every job queued so far has run.
     void Wait();
+    // Makes a crash of the process (a fatal signal on a thread other than a queue's) wait
+    // up to a few seconds for the snapshots already queued by every queue to reach the
+    // disk, then end as it would have: a command whose snapshot was handed over before
+    // the crash is not lost, as it is not when the command writes its snapshot itself.
+    // Once, by the program's main window.
+    static void FinishWritesOnCrash();
     // The first write that failed since the last call, if any. Once a write fails, the
     // writes queued after it are dropped unwritten until this is called: their steps
     // follow one that is missing.

@@ -12,11 +12,12 @@ void TFormMap::N49Click()
 {
     if (!MainMap)
         return;
+    // The window lists this run's snapshots too: the last edit's among them, on disk. The
+    // step then goes back to 0, and no snapshot of the steps left may land after it.
+    MainMap->WaitSnapshots();
     QString fileName;
     if (RestoreDlg(fileName) != mrOk || fileName.isEmpty())
         return;
-    // The step goes back to 0: no snapshot of the steps left may land after it.
-    MainMap->WaitSnapshots();
     UndoStep = 0;
     ResetOpenFilter();
     try {
