@@ -739,6 +739,39 @@ void BM_RefreshCpu(benchmark::State& state)
     });
 }
 
+// The first drawing with signs a surveyor meets: the plan just opened and drawn whole,
+// then zoomed to 1:1000 about the dense spot, where every sign of the view is rendered
+// for the first time (tiled). The opening and the whole drawing are not timed; each
+// iteration opens the plan anew, so that no sign is left from the one before.
+void BM_FirstZoom(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        SetDrawPath(TDrawPath::Tiled);
+        TPanelTimings panel;
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto map = NewBenchMap();
+            OpenPlan(*map, TBenchEnv::Get().PlanFile());
+            map->ShowSymbols = 1;
+            map->ShowRastrs = 1;
+            map->Draw(W, H, 0, ddScreen);
+            map->Services = &panel;
+            map->DisplayScale = 1000;
+            map->CentreTarget = DenseSpot(*map);
+            state.ResumeTiming();
+            map->Draw(W, H, 8, ddScreen);
+            state.PauseTiming();
+            map->Services = nullptr;
+            map.reset();
+            state.ResumeTiming();
+        }
+        static const char* const parts[5] = {"render_ms", "draw_ms", "grid_ms", "frames_rasters_ms", "copy_ms"};
+        for (int i = 0; i < 5 && !panel.Drawings.empty(); ++i)
+            state.counters[parts[i]] = panel.Drawings.back()[std::size_t(i)] * 1000;
+        state.counters["workers"] = TTileDrawer::Shared().Workers();
+    });
+}
+
 } // namespace
 
 void RegisterDrawBenchmarks()
@@ -797,6 +830,7 @@ void RegisterDrawBenchmarks()
         benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { BM_Mode7Parts(s, k); })->Unit(ms)->UseRealTime();
     }
     benchmark::RegisterBenchmark("Draw/Refresh/TiledCpu", BM_RefreshCpu)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/FirstZoom1000/Tiled", BM_FirstZoom)->Unit(ms)->UseRealTime();
 }
 
 } // namespace bench

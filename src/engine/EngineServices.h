@@ -22,8 +22,9 @@ enum class TEnginePanel : std::uint8_t {
     Counts,    // drawn and skipped objects, joined by "/"
 };
 
-// The two progress bars: the one the plan readers drive, the one drawing drives.
-enum class TEngineProgressBar : std::uint8_t { Reading, Drawing };
+// The progress bars: the one the plan readers drive, and the other, which a drawing
+// drives, or an export after its drawing.
+enum class TEngineProgressBar : std::uint8_t { Reading, Drawing, Export };
 
 // How a progress bar is set up before a long operation; it is painted over the
 // drawing surface at At with the surface's width (or Width when given).

@@ -185,8 +185,9 @@ void TFormMap::ShowProgressShare(TEngineProgressBar bar, int percent)
     if (ProgressText.Shown < 0)
         ProgressText.Before = label->text();
     ProgressText.Shown = percent;
-    ProgressText.Text = (bar == TEngineProgressBar::Reading ? QStringLiteral("чтение плана: ")
-                                                            : QStringLiteral("вывод изображения: ")) +
+    ProgressText.Text = (bar == TEngineProgressBar::Reading  ? QStringLiteral("чтение плана: ")
+                         : bar == TEngineProgressBar::Export ? QStringLiteral("экспорт: ")
+                                                             : QStringLiteral("вывод изображения: ")) +
                         QString::number(percent) + QStringLiteral(" %");
     label->setText(ProgressText.Text);
     // No event is handled until the work ends: painted now, or never seen.

@@ -374,6 +374,21 @@ protected:
 
 }  // namespace
 
+// An export of a large plan takes seconds past its drawing: its bar moves on over the
+// signs it renders and the objects it writes, and is gone when the file is written.
+TEST_F(DxfExport, ItsBarMovesOnAndIsGoneAtTheEnd)
+{
+    Export();
+    ASSERT_EQ(Files.ExportSetups.size(), 1u);
+    const int maximum = Files.ExportSetups[0].Maximum;
+    ASSERT_GE(Files.ExportPositions.size(), 3u);
+    EXPECT_EQ(Files.ExportPositions.back(), 0);
+    const std::vector<int> moves(Files.ExportPositions.begin(), Files.ExportPositions.end() - 1);
+    EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end()));
+    EXPECT_GT(moves.front(), 0);
+    EXPECT_LT(moves.back(), maximum) << "the bar is gone only once the file is written";
+}
+
 TEST_F(DxfExport, HeaderCentreInDxfAxesAndEveryObjectEvenNeverDrawn)
 {
     // The plan was opened and never drawn: no object has a picture yet.

@@ -20,16 +20,23 @@ class TPlanFileWindow : public TFakeEngineServices {
 public:
     std::vector<TEngineProgressSetup> Setups;
     std::vector<int> Positions;
+    // The same of an export's bar.
+    std::vector<TEngineProgressSetup> ExportSetups;
+    std::vector<int> ExportPositions;
 
     void SetupProgress(TEngineProgressBar bar, const TEngineProgressSetup& setup) override
     {
         if (bar == TEngineProgressBar::Reading)
             Setups.push_back(setup);
+        else if (bar == TEngineProgressBar::Export)
+            ExportSetups.push_back(setup);
     }
     void SetProgressPosition(TEngineProgressBar bar, int position) override
     {
         if (bar == TEngineProgressBar::Reading)
             Positions.push_back(position);
+        else if (bar == TEngineProgressBar::Export)
+            ExportPositions.push_back(position);
     }
 
     // The texts of the messages shown, in order.

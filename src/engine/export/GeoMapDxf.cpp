@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -309,6 +310,40 @@ void CheckRoomFor(const QString& path, qint64 bytes)
 
 void WriteAll(TGeoMap& m, const QString& FileName);
 
+// The export's bar over the signs it renders and the objects it writes; gone at its end.
+class TExportProgress {
+public:
+    TExportProgress(TEngineServices& ui, std::size_t total) : Ui(ui)
+    {
+        TEngineProgressSetup setup;
+        setup.Maximum = int(std::clamp<std::size_t>(total, 1, INT_MAX));
+        setup.Step = std::max(1, setup.Maximum / 50);
+        setup.Height = 8;
+        Maximum = setup.Maximum;
+        Step = setup.Step;
+        Ui.SetupProgress(TEngineProgressBar::Export, setup);
+    }
+    ~TExportProgress() { Ui.SetProgressPosition(TEngineProgressBar::Export, 0); }
+    TExportProgress(const TExportProgress&) = delete;
+    TExportProgress& operator=(const TExportProgress&) = delete;
+
+    // done more since the start.
+    void Reach(std::size_t done)
+    {
+        const int now = int(std::min<std::size_t>(done, std::size_t(Maximum)));
+        if (now / Step != Done / Step)
+            Ui.SetProgressPosition(TEngineProgressBar::Export, std::min(now, Maximum - 1));
+        Done = now;
+    }
+    void Tick() { Reach(std::size_t(Done) + 1); }
+
+private:
+    TEngineServices& Ui;
+    int Maximum = 1;
+    int Step = 1;
+    int Done = 0;
+};
+
 }  // namespace
 
 void TGeoMap::ExportToDxf(const QString& FileName)
@@ -382,12 +417,16 @@ void WriteAll(TGeoMap& m, const QString& FileName)
                     m.ForeignSigns.insert(&o);
             }
         };
+        std::size_t objects = 0;
         ForEachVisibleLayer(m.Pages, [&](RGLayer& layer) {
             Walk(layer.Polygons, [&](RGPolygon& o) { due(o); });
             Walk(layer.Lines, [&](RGLine& o) { due(o); });
             Walk(layer.Points, [&](RGPoint& o) { due(o); });
+            objects += std::size_t(layer.Polygons.GetCount()) + std::size_t(layer.Lines.GetCount()) +
+                       std::size_t(layer.Points.GetCount()) + std::size_t(layer.Texts.GetCount());
         });
-        RenderObjects(m, items);
+        TExportProgress progress(ui, items.size() + objects);
+        RenderObjects(m, items, [&](std::size_t done) { progress.Reach(done); });
 
         // 3. What the file will take, against what its folder has free; then the header.
         CheckRoomFor(path, EstimateDxfBytes(m, header, grid, XMin, YMin, XMax, YMax));
@@ -422,6 +461,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
                     m.AcadZ = 0;
                     m.DrawCasheToAcad(o.Picture, out);
                     captions(o.AutoTexts);
+                    progress.Tick();
                 });
             });
             layers([&](RGLayer& layer) {
@@ -429,6 +469,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
                     m.AcadZ = heightOf(o.Semantics, u"ГОР");
                     m.DrawCasheToAcad(o.Picture, out);
                     captions(o.AutoTexts);
+                    progress.Tick();
                 });
             });
             layers([&](RGLayer& layer) {
@@ -440,10 +481,16 @@ void WriteAll(TGeoMap& m, const QString& FileName)
                         m.AcadZ = 0;
                     captions(o.AutoTexts);
                     m.AcadZ = z;
+                    progress.Tick();
                 });
             });
             m.AcadZ = 0;
-            layers([&](RGLayer& layer) { Walk(layer.Texts, [&](RGText& t) { m.DrawTextToAcad(t, out); }); });
+            layers([&](RGLayer& layer) {
+                Walk(layer.Texts, [&](RGText& t) {
+                    m.DrawTextToAcad(t, out);
+                    progress.Tick();
+                });
+            });
         });
         m.AcadZ = 0;
 
