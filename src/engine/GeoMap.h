@@ -376,6 +376,12 @@ public:
     // unless the caption being drawn is hidden; a named text ("^key%value") shows its
     // value.
     void DrawText(RGText* DT);
+    // The same with the caption's hidden flag given rather than taken from HiddenCaption:
+    // the walk on several threads paints captions side by side.
+    void DrawText(RGText* DT, bool hidden);
+    // Measures the text's frame unless it is measured (DrawText does it first). With the
+    // main plan's sign library: on the drawing's thread alone.
+    void MeasureText(RGText* DT);
     // The printed page's header (export/GeoMapPrint.cpp).
     void PrintHeader();
     std::unique_ptr<TMapPainter> Painter;   // over Bitmap while a drawing runs

@@ -11,6 +11,7 @@
 #include "engine/draw/GlyphCache.h"
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/TileDrawer.h"
+#include "engine/draw/WalkShares.h"
 #include "engine/draw/WorkerPool.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/ProgramFolder.h"
@@ -46,6 +47,7 @@ protected:
     {
         SetDrawPath(TDrawPath::Tiled);
         SetRenderWorkerCount(0);
+        SetWalkShares(0);
         PlanFileFixture::TearDown();
     }
 
@@ -77,19 +79,26 @@ protected:
         M().Draw(w, h, 8, ddScreen);
     }
 
-    // draw run once the plain way and then tiled over each grid, from the same plan; the
-    // pictures must be the same.
+    // draw run once the plain way and then tiled over each grid, from the same plan, its
+    // walk on one thread and cut into shares; the pictures must be the same.
     void ExpectSameBothWays(const QString& name, const std::function<void()>& draw)
     {
         SetDrawPath(TDrawPath::Plain);
         draw();
         const QImage plain = M().Bitmap.copy();
         SetDrawPath(TDrawPath::Tiled);
-        for (const int tiles : TileGrids) {
-            const TPinnedTiles pinned(tiles);
+        // Each grid with a number of shares: none (the walk on the drawing's thread),
+        // two, one per few objects, and more shares than the fixtures' views have.
+        const int shares[] = {-1, 2, 5, 5000};
+        static_assert(std::size(shares) == std::size(TileGrids));
+        for (std::size_t i = 0; i < std::size(TileGrids); ++i) {
+            const TPinnedTiles pinned(TileGrids[i]);
+            SetWalkShares(shares[i]);
             draw();
-            ExpectSamePixels(plain, M().Bitmap, name + QStringLiteral("-tiles%1").arg(tiles));
+            ExpectSamePixels(plain, M().Bitmap,
+                             name + QStringLiteral("-tiles%1-shares%2").arg(TileGrids[i]).arg(shares[i]));
         }
+        SetWalkShares(0);
     }
 
     // The first object of a kind with a node in the drawing area: page, layer, index.
@@ -199,6 +208,38 @@ TEST_F(DrawFastPath, SignsRenderedOnSeveralThreadsPaintTheOneThreadPixels)
             MainMap = nullptr;
         }
     }
+}
+
+// A fill style other than the three keeps the brush of the primitive before, which may
+// be another object's: a walk cut into shares begins each share with the brush the
+// shares before it leave, on a coloured and on a black and white page.
+TEST_F(DrawFastPath, AFillKeepingTheBrushBeforeItPaintsAsOnOneThreadInShares)
+{
+    const TGeoPoint centre = Open(Views[0]);
+    View(centre, 500);
+    // The points of the shown layers, each a square whose fill is a colour, none, or
+    // the brush kept from the square before it, as it comes.
+    int n = 0;
+    for (const auto& page : M().Pages)
+        for (const auto& layer : page->Layers)
+            for (const auto& p : layer->Points) {
+                p->SignName = QStringLiteral("квадрат");
+                p->AutoTexts.DeleteAll();
+                p->Picture.DeleteAll();
+                p->Picture.AddItem(std::make_unique<RVpLayer>());
+                auto square = std::make_unique<RVpPolygon>();
+                for (const auto& [dx, dy] : {std::pair{-2, -2}, {-2, 2}, {2, 2}, {2, -2}})
+                    square->Points.AddPoint(p->Position.X + dx, p->Position.Y + dy);
+                square->PenColor = 0x404040;
+                square->FillStyle = n % 3 == 0 ? vfColor : n % 3 == 1 ? vfNone : 7;
+                square->FillColor = 0x102030 * (n % 5 + 1);
+                p->Picture.At(0)->Polygons.AddItem(std::move(square));
+                ++n;
+            }
+    ASSERT_GT(n, 12);
+    ExpectSameBothWays(QStringLiteral("kept-brush"), [&] { M().Draw(W, H, 3, ddScreen); });
+    M().PrintBits = 1;
+    ExpectSameBothWays(QStringLiteral("kept-brush-mono"), [&] { M().Draw(W, H, 3, ddPrinter); });
 }
 
 // Each display switch and destination changes what the walk hands the painter: the

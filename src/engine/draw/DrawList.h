@@ -76,6 +76,8 @@ public:
     std::uint32_t Font(const TLogFont& lf, int finePixels = 0);
     // The caption font of Fonts[index], made on the calling thread (CaptionFontAt).
     QFont FineFont(std::uint32_t index) const;
+    // other's primitives after this list's, as if recorded here in turn.
+    void Append(const TDrawList& other);
 
     std::vector<ROp> Ops;
     std::vector<QRect> Boxes;   // per op: every pixel it may paint lies inside

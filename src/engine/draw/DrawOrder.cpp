@@ -13,10 +13,8 @@ void PaintCaptions(TGeoMap& m, TAutoTexts& texts, const TObjectExtent* within)
         // the box is left out, one not measured yet drawn (which measures it).
         if (within && t->FrameValid && !TextExtent(*t).Meets(*within))
             continue;
-        m.HiddenCaption = t->Hidden != 0;
-        m.DrawText(t.get());
+        m.DrawText(t.get(), t->Hidden != 0);
     }
-    m.HiddenCaption = false;
 }
 
 template <class O>
@@ -51,11 +49,7 @@ void PaintObject(TGeoMap& m, RGPolygon& o, const TObjectExtent* within) { PaintP
 void PaintObject(TGeoMap& m, RGLine& o, const TObjectExtent* within) { PaintPieces(m, o, within); }
 void PaintObject(TGeoMap& m, RGPoint& o, const TObjectExtent* within) { PaintPieces(m, o, within); }
 
-void PaintObject(TGeoMap& m, RGText& o, const TObjectExtent*)
-{
-    m.HiddenCaption = false;
-    m.DrawText(&o);
-}
+void PaintObject(TGeoMap& m, RGText& o, const TObjectExtent*) { m.DrawText(&o, false); }
 
 void PaintNodeMarks(TGeoMap& m, const RGPolygon& o)
 {

@@ -8,6 +8,7 @@
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/TileDrawer.h"
+#include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
@@ -337,11 +338,12 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
         }
     };
     if (dDest != ddDxf && full) {
-        ForEachInDrawOrder(Pages, RDrawSelection::Every(), gridSheet, [&](auto& o, auto kind, std::int32_t) {
-            if (ShownNow(*this, kind))
-                PaintObject(*this, o);
-            progress.Tick();
-        });
+        if (!PaintObjectsInShares(*this, [&] { progress.Tick(); }))
+            ForEachInDrawOrder(Pages, RDrawSelection::Every(), gridSheet, [&](auto& o, auto kind, std::int32_t) {
+                if (ShownNow(*this, kind))
+                    PaintObject(*this, o);
+                progress.Tick();
+            });
     } else if (dDest != ddDxf) {
         // Outlines: black one-pixel contours and single pixels, the texts of the layers
         // and of the objects, no automatic captions; layer by layer, each layer's

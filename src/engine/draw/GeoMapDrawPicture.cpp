@@ -46,6 +46,67 @@ QString ShownText(const QString& text)
 
 }  // namespace
 
+TPictureStyle::TPictureStyle(const TGeoMap& m)
+    : Mono(Monochrome(m)),
+      ColourOn(m.UserVectorColourOn != 0),
+      Colour(m.UserVectorColour),
+      Ground(m.DrawDest == ddScreen ? m.BackColor : 0xFFFFFF),
+      WidthFactor(m.Symbols->DotsPerMM * SizeRatio(m))
+{
+}
+
+int TPictureStyle::PenWidth(Extended mm)
+{
+    // A picture's primitives mostly share their pen's width: its pixels are worked out
+    // again only when it changes.
+    if (mm != WidthMm) {
+        WidthMm = mm;
+        Width = ClampedRound(WidthFactor * mm);
+    }
+    return Width;
+}
+
+namespace {
+
+// The painter's side of PaintPicture: the plan's painter over the view's pixels.
+class TPicturePainter {
+public:
+    TPicturePainter(TMapPainter& p, const TGeoMap& m) : P(p), Pixel(m) {}
+    void SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
+    {
+        P.SetPen(color, mode, style, width);
+    }
+    void SetBrush(std::int32_t color) { P.SetBrush(color); }
+    void SetBrushClear() { P.SetBrushClear(); }
+    void SetBrushColor(std::int32_t color) { P.SetBrushColor(color); }
+    void BeginPolygon() { P.BeginPolygon(); }
+    void NewRing() { P.NewRing(); }
+    void Point(const TGeoPoint& g) { P.Point(Pixel(g)); }
+    void DrawPolygon() { P.DrawPolygon(); }
+    void Ellipse(const TGeoPoint& a, const TGeoPoint& b) { P.Ellipse(Pixel(a), Pixel(b)); }
+    // The segments of a polyline, or a line: one stroke each, so that a dash starts
+    // again at every node.
+    void Line(const TGeoPoint& a, const TGeoPoint& b) { P.Line(Pixel(a), Pixel(b)); }
+    void Polyline(const TGeoPoints& points)
+    {
+        QPointF from;
+        bool first = true;
+        for (const auto& q : points) {
+            const QPointF to = Pixel(*q);
+            if (!first)
+                P.Line(from, to);
+            from = to;
+            first = false;
+        }
+    }
+
+private:
+    TMapPainter& P;
+    const TViewPixel Pixel;
+};
+
+}  // namespace
+
 void TGeoMap::DrawCashe(const TVpLayers* Pict)
 {
     TTrailGuard guard("GeoMap", "procedure TGeoMap.DrawCashe(const Pict:TVpLayers);");
@@ -54,77 +115,9 @@ void TGeoMap::DrawCashe(const TVpLayers* Pict)
     TPaintScope scope(*this);
     if (!scope.Open())
         return;
-    TMapPainter& p = scope.P();
-    const bool mono = Monochrome(*this);
-    const Extended widthFactor = Symbols->DotsPerMM * SizeRatio(*this);
-    const std::int32_t ground = DrawDest == ddScreen ? BackColor : 0xFFFFFF;
-    // A picture's primitives mostly share their pen's width: its pixels are worked out
-    // again only when it changes.
-    Extended widthMm = -1;
-    int width = 0;
-    const auto setPen = [&](const TVpPen& pen) {
-        const std::int32_t color = mono ? 0 : UserVectorColourOn ? UserVectorColour : pen.PenColor;
-        if (pen.PenWidth != widthMm) {
-            widthMm = pen.PenWidth;
-            width = ClampedRound(widthFactor * pen.PenWidth);
-        }
-        p.SetPen(color, pen.PenMode, pen.PenStyle, width);
-    };
-    const TViewPixel pixel(*this);   // PixelOf with the view's terms taken once
-    const auto setFill = [&](const TVpFill& fill) {
-        switch (fill.FillStyle) {
-        case vfBackdrop: p.SetBrush(mono ? 0xFFFFFF : ground); break;
-        case vfColor: p.SetBrush(mono ? 0xFFFFFF : fill.FillColor); break;
-        case vfNone: p.SetBrushClear(); break;
-        default:
-            // The brush of the primitive before; a black and white page fills white all
-            // the same, never in a colour left from a coloured fill.
-            if (mono)
-                p.SetBrushColor(0xFFFFFF);
-            break;
-        }
-    };
-    for (const auto& layer : *Pict) {
-        for (const auto& g : layer->Polygons) {
-            setPen(*g);
-            setFill(*g);
-            // An area's fill holds its holes as further rings: islands stay unpainted.
-            p.BeginPolygon();
-            for (const auto& q : g->Points)
-                p.Point(pixel(*q));
-            for (const auto& ring : g->Holes) {
-                p.NewRing();
-                for (const auto& q : ring->Points)
-                    p.Point(pixel(*q));
-            }
-            p.DrawPolygon();
-        }
-        for (const auto& c : layer->Circles) {
-            setPen(*c);
-            setFill(*c);
-            p.Ellipse(pixel(GeoPoint(c->Center.X - c->Radius, c->Center.Y - c->Radius)),
-                      pixel(GeoPoint(c->Center.X + c->Radius, c->Center.Y + c->Radius)));
-        }
-        for (const auto& l : layer->Lines) {
-            setPen(*l);
-            p.Line(pixel(l->P1), pixel(l->P2));
-        }
-        for (const auto& l : layer->Polylines) {
-            setPen(*l);
-            // One stroke per segment, so that a dash starts again at every node.
-            QPointF from;
-            bool first = true;
-            for (const auto& q : l->Points) {
-                const QPointF to = pixel(*q);
-                if (!first)
-                    p.Line(from, to);
-                from = to;
-                first = false;
-            }
-        }
-        for (const auto& t : layer->Texts)
-            DrawVpText(t.get());
-    }
+    TPicturePainter painter(scope.P(), *this);
+    TPictureStyle style(*this);
+    PaintPicture(painter, style, *Pict, [this](const RVpText* t) { DrawVpText(t); });
 }
 
 void TGeoMap::DrawVpText(const RVpText* VT)
@@ -157,31 +150,51 @@ void TGeoMap::DrawVpText(const RVpText* VT)
     }
 }
 
-void TGeoMap::DrawText(RGText* DT)
+void TGeoMap::DrawText(RGText* DT) { DrawText(DT, HiddenCaption); }
+
+namespace {
+
+// The logical font and the style of a plan text, before its size is scaled.
+void TextFont(const TSymbols& symbols, const RGText& t, TLogFont& lf, TUserStyle& style)
+{
+    symbols.DefLogFont(lf);
+    lf.Escapement = t.Angle;
+    lf.Orientation = t.Angle;
+    symbols.SelectTextStyle3(t, style);
+    symbols.UserStyleToLF(style, lf);
+}
+
+}  // namespace
+
+void TGeoMap::MeasureText(RGText* DT)
+{
+    if (!DT || DT->Text.isEmpty() || DT->FrameValid)
+        return;
+    TLogFont lf;
+    TUserStyle style;
+    TextFont(*Symbols, *DT, lf, style);
+    // Measured once, at the library's resolution, with the main plan's library: hit
+    // testing works on this frame whatever the output scale.
+    TSymbols& measuring = MainMap ? *MainMap->Symbols : *Symbols;
+    TLogFont m = lf;
+    m.Height = ClampedRound(lf.Height * DT->SizeFactor);
+    TGeoPoint anchor = DT->Position;
+    measuring.GetTextRect2(measuring.Measurer(), DT->Text, m, 0, anchor, DT->Frame);
+    DT->FrameValid = 1;
+}
+
+void TGeoMap::DrawText(RGText* DT, bool hidden)
 {
     TTrailGuard guard("GeoMap", "procedure TGeoMap.DrawText(const DT:PGText);");
     if (!DT || DT->Text.isEmpty())
         return;
     try {
-        TLogFont lf;
-        Symbols->DefLogFont(lf);
-        lf.Escapement = DT->Angle;
-        lf.Orientation = DT->Angle;
-        TUserStyle style;
-        Symbols->SelectTextStyle3(*DT, style);
-        Symbols->UserStyleToLF(style, lf);
-        if (!DT->FrameValid) {
-            // Measured once, at the library's resolution, with the main plan's library:
-            // hit testing works on this frame whatever the output scale.
-            TSymbols& measuring = MainMap ? *MainMap->Symbols : *Symbols;
-            TLogFont m = lf;
-            m.Height = ClampedRound(lf.Height * DT->SizeFactor);
-            TGeoPoint anchor = DT->Position;
-            measuring.GetTextRect2(measuring.Measurer(), DT->Text, m, 0, anchor, DT->Frame);
-            DT->FrameValid = 1;
-        }
-        if (HiddenCaption)
+        MeasureText(DT);
+        if (hidden)
             return;
+        TLogFont lf;
+        TUserStyle style;
+        TextFont(*Symbols, *DT, lf, style);
         // The style's height as the font record holds it, whole dots, then scaled.
         lf.Height = ClampedRound(lf.Height * DT->SizeFactor * SizeRatio(*this));
         if (lf.Height < 1)

@@ -60,6 +60,88 @@ void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString
 // raster of a shown sheet is tested.
 void PaintRasters(TGeoMap& m, const std::function<void()>& tick = {});
 
+// The pen and brush rules of a sign picture's primitives in a drawing: the pen's colour
+// (black on a black and white page, else the user's one colour when set, else its own)
+// and width in pixels, and the fill's brush.
+class TPictureStyle {
+public:
+    explicit TPictureStyle(const TGeoMap& m);
+
+    template <class P>
+    void Pen(P& p, const TVpPen& pen)
+    {
+        const std::int32_t color = Mono ? 0 : ColourOn ? Colour : pen.PenColor;
+        p.SetPen(color, pen.PenMode, pen.PenStyle, PenWidth(pen.PenWidth));
+    }
+    template <class P>
+    void Fill(P& p, const TVpFill& fill) const
+    {
+        switch (fill.FillStyle) {
+        case vfBackdrop: p.SetBrush(Mono ? 0xFFFFFF : Ground); break;
+        case vfColor: p.SetBrush(Mono ? 0xFFFFFF : fill.FillColor); break;
+        case vfNone: p.SetBrushClear(); break;
+        default:
+            // The brush of the primitive before; a black and white page fills white all
+            // the same, never in a colour left from a coloured fill.
+            if (Mono)
+                p.SetBrushColor(0xFFFFFF);
+            break;
+        }
+    }
+
+private:
+    int PenWidth(Extended mm);
+
+    bool Mono;
+    bool ColourOn;
+    std::int32_t Colour;
+    std::int32_t Ground;      // the backdrop's colour
+    Extended WidthFactor;     // pixels per millimetre of a pen
+    Extended WidthMm = -1;    // the last width asked, and its pixels
+    int Width = 0;
+};
+
+// A sign picture painted in its one order, layer by layer: polygons (an area's fill
+// holds its holes as further rings, so islands stay unpainted), circles, lines,
+// polylines, then texts (text(picture text)); each primitive's pen and brush set first.
+// p takes the painter's pen and brush calls and the primitives in plan points:
+// DrawCashe's paints them, the walk on several threads follows only the pen and brush.
+template <class P, class Text>
+void PaintPicture(P& p, TPictureStyle& style, const TVpLayers& picture, Text text)
+{
+    for (const auto& layer : picture) {
+        for (const auto& g : layer->Polygons) {
+            style.Pen(p, *g);
+            style.Fill(p, *g);
+            p.BeginPolygon();
+            for (const auto& q : g->Points)
+                p.Point(*q);
+            for (const auto& ring : g->Holes) {
+                p.NewRing();
+                for (const auto& q : ring->Points)
+                    p.Point(*q);
+            }
+            p.DrawPolygon();
+        }
+        for (const auto& c : layer->Circles) {
+            style.Pen(p, *c);
+            style.Fill(p, *c);
+            p.Ellipse(GeoPoint(c->Center.X - c->Radius, c->Center.Y - c->Radius),
+                      GeoPoint(c->Center.X + c->Radius, c->Center.Y + c->Radius));
+        }
+        for (const auto& l : layer->Lines) {
+            style.Pen(p, *l);
+            p.Line(l->P1, l->P2);
+        }
+        for (const auto& l : layer->Polylines) {
+            style.Pen(p, *l);
+            p.Polyline(l->Points);
+        }
+        for (const auto& t : layer->Texts)
+            text(t.get());
+    }
+}
+
 // The times (milliseconds) a drawing took, shown on the timings panel: signs rendered,
 // objects drawn, the grid, the frames and the copy to the surface. A drawing that
 // continues the picture paints the grid and the frames with its parts: none of their
@@ -106,10 +188,18 @@ inline TObjectExtent PlanBoxOf(const TGeoMap& m, const QRect& r)
 
 // Opens the painter on the picture when no drawing has it open (a routine called on its
 // own, between drawings) and closes it again at the end of the scope.
+// The painter the calling thread records its share of a drawing's walk with, while it
+// does (the walk on several threads); null: the plan's own.
+TMapPainter*& SharePainter();
+
 class TPaintScope {
 public:
     explicit TPaintScope(TGeoMap& map) : Map(map)
     {
+        if (TMapPainter* share = SharePainter()) {
+            Used = share;
+            return;
+        }
         if (!Map.Painter)
             Map.Painter = std::make_unique<TMapPainter>();
         if (!Map.Painter->Active() && !Map.Bitmap.isNull()) {
@@ -127,10 +217,11 @@ public:
     TPaintScope(const TPaintScope&) = delete;
     TPaintScope& operator=(const TPaintScope&) = delete;
 
-    bool Open() const { return Map.Painter->Active(); }
-    TMapPainter& P() const { return *Map.Painter; }
+    bool Open() const { return P().Active(); }
+    TMapPainter& P() const { return Used ? *Used : *Map.Painter; }
 
 private:
     TGeoMap& Map;
+    TMapPainter* Used = nullptr;   // a share's painter, or none: the plan's
     bool Began = false;
 };

@@ -34,7 +34,37 @@ TMapPainter::TMapPainter()
 
 TMapPainter::~TMapPainter() { End(); }
 
-bool TMapPainter::Active() const { return Plain->Active() || Record; }
+bool TMapPainter::Active() const { return Plain->Active() || Record || Sharing; }
+
+void TMapPainter::BeginShare(QImage& picture, const QRect& area, TDrawList& list, const TPenState& start)
+{
+    End();
+    Target = &picture;
+    Sharing = true;
+    Recorder->Begin(list, area.isEmpty() ? picture.rect() : area & picture.rect(), ++Recording);
+    Out = Recorder.get();
+    Boxes = true;
+    LeftOutCount = 0;
+    Pen = start;
+    PenDirty = true;
+}
+
+void TMapPainter::EndShare()
+{
+    Sharing = false;
+    Target = nullptr;
+    Out = Plain.get();
+}
+
+void TMapPainter::Adopt(const TDrawList& share, const TPenState& after, std::size_t leftOut)
+{
+    if (!Record)
+        return;
+    Record->Append(share);
+    Pen = after;
+    PenDirty = true;
+    LeftOutCount += leftOut;
+}
 
 void TMapPainter::Begin(QImage& picture, bool tiled, const QRect& area)
 {
@@ -76,6 +106,7 @@ void TMapPainter::End(const std::function<void()>& meanwhile)
         QImage*& Target;
         ~TOff() { Target = nullptr; }
     } off{Target};
+    Sharing = false;
     Plain->End();
     if (Record) {
         // Off the list before it is painted, so that a painting that fails leaves the

@@ -50,6 +50,18 @@ public:
     // the painting when they are not); it must neither touch the picture nor paint.
     void End(const std::function<void()>& meanwhile);
     bool Active() const;
+
+    // ---- A share of a drawing's walk recorded on another thread ----
+    // Records into list (cleared by the caller) what a recording of picture's area would,
+    // from the pen and brush start on; never paints: the list goes into the drawing's
+    // own by Adopt, in the walk's order. EndShare ends it; State and LeftOut then tell
+    // how it ended.
+    void BeginShare(QImage& picture, const QRect& area, TDrawList& list, const TPenState& start);
+    void EndShare();
+    // A share's list after what this painter recorded, its pen and brush then those the
+    // share ended with, its primitives left out counted with these.
+    void Adopt(const TDrawList& share, const TPenState& after, std::size_t leftOut);
+    // ---- end of a share ----
     bool Tiled() const { return Record != nullptr; }
     QImage* Picture() const { return Target; }
 
@@ -65,6 +77,7 @@ public:
         int PenWidth;
     };
     TState State() const;
+    const TPenState& PenState() const { return Pen; }
     void Restore(const TState& s);
 
     // One stroke from a to b; the dash pattern starts at a.
@@ -147,6 +160,7 @@ private:
     QRect RecordedArea;   // empty: the whole picture
     std::size_t LeftOutCount = 0;
     std::uint64_t Recording = 0;   // counts the recordings begun, from 1
+    bool Sharing = false;          // between BeginShare and EndShare
 
     // Reused from one primitive to the next.
     std::vector<QPointF> RingPoints;

@@ -281,6 +281,12 @@ void TTileDrawer::FailTile(int tile)
     FailingTile = tile;
 }
 
+void TTileDrawer::Run(int parts, const std::function<void(int)>& job)
+{
+    std::lock_guard drawing(Drawing);
+    Pool->Run(parts, job);
+}
+
 void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
     // A worker's failure reaches this thread as it happened on the worker; it is said to

@@ -51,6 +51,10 @@ public:
     void Draw(const TDrawList& list, QImage& picture, const QRect& area = QRect(),
               const std::function<void()>& meanwhile = nullptr);
     int Workers() const;
+    // Runs job(k) for every k in 0..parts-1 on the workers, between drawings (the walk
+    // of a drawing on several threads); returns when all are done, and throws the first
+    // part's exception.
+    void Run(int parts, const std::function<void(int)>& job);
 
     // ---- For tests ----
     // The grid a drawing is cut into: about tiles tiles, as near square as the area
