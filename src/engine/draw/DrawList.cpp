@@ -64,51 +64,90 @@ std::uint32_t TDrawList::Font(const TLogFont& lf, int finePixels)
     return index;
 }
 
-void TDrawList::Append(const TDrawList& other)
+void TDrawList::AppendAll(std::span<const TDrawList> parts,
+                          const std::function<void(int, const std::function<void(int)>&)>& run)
 {
-    const auto at = [](const auto& v) { return std::uint32_t(v.size()); };
-    const std::uint32_t states = at(States), points = at(Points), rings = at(Rings), rects = at(Rects),
-                        colors = at(Colors), texts = at(Texts), images = at(Images);
-    std::vector<std::uint32_t> fonts(other.Fonts.size());
-    for (std::size_t i = 0; i < fonts.size(); ++i)
-        fonts[i] = Font(other.Fonts[i], other.FinePixels[i]);
-    Ops.reserve(Ops.size() + other.Ops.size());
-    for (ROp op : other.Ops) {
-        switch (op.Kind) {
-        case kLine:
-        case kPolyline:
-        case kPolygon: op.First += points; break;
-        case kPath: op.First += rings; break;
-        case kEllipse: op.First += rects; break;
-        case kCells:
-        case kFill:
-            op.First += rects;
-            op.Count += colors;
-            break;
-        case kText: op.First += texts; break;
-        case kImage: op.First += images; break;
+    // Where each part's entries go: the lists are sized once and each part copied into
+    // its own place, so that the parts can be copied side by side. Growing the lists a
+    // part at a time would copy (and, on a first drawing, fault in) them again and again.
+    struct RBase {
+        std::size_t Ops, States, Points, Rings, Rects, Colors, Texts, Images;
+        std::vector<std::uint32_t> Fonts;
+    };
+    std::vector<RBase> bases(parts.size());
+    RBase end{Ops.size(), States.size(), Points.size(), Rings.size(), Rects.size(), Colors.size(),
+              Texts.size(), Images.size(), {}};
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const TDrawList& part = parts[k];
+        bases[k] = end;
+        // The fonts are few: numbered on this thread, in order, as one list would have.
+        bases[k].Fonts.resize(part.Fonts.size());
+        for (std::size_t i = 0; i < part.Fonts.size(); ++i)
+            bases[k].Fonts[i] = Font(part.Fonts[i], part.FinePixels[i]);
+        end.Ops += part.Ops.size();
+        end.States += part.States.size();
+        end.Points += part.Points.size();
+        end.Rings += part.Rings.size();
+        end.Rects += part.Rects.size();
+        end.Colors += part.Colors.size();
+        end.Texts += part.Texts.size();
+        end.Images += part.Images.size();
+    }
+    Ops.resize(end.Ops);
+    Boxes.resize(end.Ops);
+    States.resize(end.States);
+    Points.resize(end.Points);
+    Rings.resize(end.Rings);
+    Rects.resize(end.Rects);
+    Colors.resize(end.Colors);
+    Texts.resize(end.Texts);
+    Images.resize(end.Images);
+    run(int(parts.size()), [&](int k) {
+        const TDrawList& part = parts[std::size_t(k)];
+        const RBase& base = bases[std::size_t(k)];
+        const auto at = [](std::size_t v) { return std::uint32_t(v); };
+        const std::uint32_t points = at(base.Points), rings = at(base.Rings), rects = at(base.Rects),
+                            colors = at(base.Colors), texts = at(base.Texts), images = at(base.Images),
+                            states = at(base.States);
+        ROp* ops = Ops.data() + base.Ops;
+        for (ROp op : part.Ops) {
+            switch (op.Kind) {
+            case kLine:
+            case kPolyline:
+            case kPolygon: op.First += points; break;
+            case kPath: op.First += rings; break;
+            case kEllipse: op.First += rects; break;
+            case kCells:
+            case kFill:
+                op.First += rects;
+                op.Count += colors;
+                break;
+            case kText: op.First += texts; break;
+            case kImage: op.First += images; break;
+            }
+            // A text or an image paints without the pen: its state stays the first.
+            if (op.Kind != kText && op.Kind != kImage)
+                op.State += states;
+            *ops++ = op;
         }
-        // A text or an image paints without the pen: its state stays the first.
-        if (op.Kind != kText && op.Kind != kImage)
-            op.State += states;
-        Ops.push_back(op);
-    }
-    Boxes.insert(Boxes.end(), other.Boxes.begin(), other.Boxes.end());
-    States.insert(States.end(), other.States.begin(), other.States.end());
-    Points.insert(Points.end(), other.Points.begin(), other.Points.end());
-    Rings.reserve(Rings.size() + other.Rings.size());
-    for (RRing ring : other.Rings) {
-        ring.First += points;
-        Rings.push_back(ring);
-    }
-    Rects.insert(Rects.end(), other.Rects.begin(), other.Rects.end());
-    Colors.insert(Colors.end(), other.Colors.begin(), other.Colors.end());
-    Texts.reserve(Texts.size() + other.Texts.size());
-    for (RText t : other.Texts) {
-        t.Font = fonts[t.Font];
-        Texts.push_back(std::move(t));
-    }
-    Images.insert(Images.end(), other.Images.begin(), other.Images.end());
+        std::copy(part.Boxes.begin(), part.Boxes.end(), Boxes.begin() + std::ptrdiff_t(base.Ops));
+        std::copy(part.States.begin(), part.States.end(), States.begin() + std::ptrdiff_t(base.States));
+        std::copy(part.Points.begin(), part.Points.end(), Points.begin() + std::ptrdiff_t(base.Points));
+        RRing* ring = Rings.data() + base.Rings;
+        for (RRing r : part.Rings) {
+            r.First += points;
+            *ring++ = r;
+        }
+        std::copy(part.Rects.begin(), part.Rects.end(), Rects.begin() + std::ptrdiff_t(base.Rects));
+        std::copy(part.Colors.begin(), part.Colors.end(), Colors.begin() + std::ptrdiff_t(base.Colors));
+        RText* text = Texts.data() + base.Texts;
+        for (const RText& t : part.Texts) {
+            *text = t;
+            text->Font = base.Fonts[t.Font];
+            ++text;
+        }
+        std::copy(part.Images.begin(), part.Images.end(), Images.begin() + std::ptrdiff_t(base.Images));
+    });
 }
 
 QFont TDrawList::FineFont(std::uint32_t index) const { return CaptionFontAt(Fonts[index], FinePixels[index]); }

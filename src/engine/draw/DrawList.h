@@ -18,6 +18,8 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 // The lengths of a drawing's recorded lists, to make room for as many at once.
@@ -76,8 +78,11 @@ public:
     std::uint32_t Font(const TLogFont& lf, int finePixels = 0);
     // The caption font of Fonts[index], made on the calling thread (CaptionFontAt).
     QFont FineFont(std::uint32_t index) const;
-    // other's primitives after this list's, as if recorded here in turn.
-    void Append(const TDrawList& other);
+    // The parts' primitives after this list's, in turn, as if recorded here one after
+    // the other;
+    // run(n, job) calls job(0) ... job(n - 1), on any threads, and returns when all ended.
+    void AppendAll(std::span<const TDrawList> parts,
+                   const std::function<void(int, const std::function<void(int)>&)>& run);
 
     std::vector<ROp> Ops;
     std::vector<QRect> Boxes;   // per op: every pixel it may paint lies inside

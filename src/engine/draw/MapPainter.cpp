@@ -56,11 +56,12 @@ void TMapPainter::EndShare()
     Out = Plain.get();
 }
 
-void TMapPainter::Adopt(const TDrawList& share, const TPenState& after, std::size_t leftOut)
+void TMapPainter::Adopt(std::span<const TDrawList> shares, const TPenState& after, std::size_t leftOut,
+                        const std::function<void(int, const std::function<void(int)>&)>& run)
 {
     if (!Record)
         return;
-    Record->Append(share);
+    Record->AppendAll(shares, run);
     Pen = after;
     PenDirty = true;
     LeftOutCount += leftOut;

@@ -58,9 +58,11 @@ public:
     // how it ended.
     void BeginShare(QImage& picture, const QRect& area, TDrawList& list, const TPenState& start);
     void EndShare();
-    // A share's list after what this painter recorded, its pen and brush then those the
-    // share ended with, its primitives left out counted with these.
-    void Adopt(const TDrawList& share, const TPenState& after, std::size_t leftOut);
+    // The shares' lists after what this painter recorded, in turn (copied through run, as
+    // TDrawList::AppendAll); its pen and brush then those the last share ended with, the
+    // shares' primitives left out counted with these.
+    void Adopt(std::span<const TDrawList> shares, const TPenState& after, std::size_t leftOut,
+               const std::function<void(int, const std::function<void(int)>&)>& run);
     // ---- end of a share ----
     bool Tiled() const { return Record != nullptr; }
     QImage* Picture() const { return Target; }

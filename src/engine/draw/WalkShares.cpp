@@ -191,7 +191,10 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
     });
 
     // 4. The lists after the drawing's own, in order.
-    for (int k = 0; k < shares; ++k)
-        m.Painter->Adopt(lists[std::size_t(k)], starts[std::size_t(k) + 1], leftOut[std::size_t(k)]);
+    std::size_t allLeftOut = 0;
+    for (const std::size_t n : leftOut)
+        allLeftOut += n;
+    m.Painter->Adopt(lists, starts.back(), allLeftOut,
+                     [&](int parts, const std::function<void(int)>& job) { drawer.Run(parts, job); });
     return true;
 }
