@@ -82,6 +82,11 @@ protected:
     void ExpectPartialAsWhole(const char* what, std::uint8_t kind, const RAt& at)
     {
         SCOPED_TRACE(what);
+        // Each edit on the next tile grid of the table, so that a fault where a tile's
+        // edge cuts the redrawn rectangle shows whatever the machine's cores.
+        const int tiles = TileGrids[NextGrid++ % std::size(TileGrids)];
+        SCOPED_TRACE(tiles);
+        const TPinnedTiles pinned(tiles);
         RedrawInPart(kind, at);
         ExpectAsWhole(what);
     }
@@ -114,6 +119,7 @@ protected:
     }
 
     static constexpr int W = 480, H = 360;
+    std::size_t NextGrid = 0;
 };
 
 }  // namespace

@@ -131,6 +131,9 @@ protected:
     // pictures must be the same. Returns whether the pan shifted the picture.
     bool PanAndCompare(const QString& name, QPointF by)
     {
+        // Each pan on the next tile grid of the table, so that a fault where a tile's edge
+        // cuts an exposed strip shows whatever the machine's cores.
+        const TPinnedTiles pinned(TileGrids[NextGrid++ % std::size(TileGrids)]);
         Drag(by);
         M().PictureOnHand.ShiftRedrawOn = 1;
         M().DrawPan(W, H);
@@ -143,6 +146,8 @@ protected:
         ExpectSamePicture(picture, M().Bitmap, name);
         return shifted;
     }
+
+    std::size_t NextGrid = 0;
 };
 
 struct RPan {

@@ -23,7 +23,7 @@ auto* ItemAt(L& list, int index)
 
 }  // namespace
 
-QRect ExtentPixels(const TGeoMap& map, const TObjectExtent& box)
+QRect ExtentPixelsIn(const TGeoMap& map, const TObjectExtent& box, const QRect& bound)
 {
     if (box.Empty())
         return QRect();
@@ -31,15 +31,21 @@ QRect ExtentPixels(const TGeoMap& map, const TObjectExtent& box)
     const QPointF b = PixelOf(map, box.MaxX, box.MaxY);
     const QRectF pixels = QRectF(a, b).normalized().adjusted(-ExtentMarginPixels, -ExtentMarginPixels,
                                                               ExtentMarginPixels + 1, ExtentMarginPixels + 1);
+    // A box beyond what the view's arithmetic holds may lie anywhere on the picture.
     if (!std::isfinite(pixels.left()) || !std::isfinite(pixels.right()) || !std::isfinite(pixels.top()) ||
         !std::isfinite(pixels.bottom()))
-        return QRect();
-    const QRectF held = pixels.intersected(QRectF(map.Bitmap.rect()));
+        return bound;
+    const QRectF held = pixels.intersected(QRectF(bound));
     if (held.isEmpty())
         return QRect();
     return QRect(QPoint(int(std::floor(held.left())), int(std::floor(held.top()))),
                  QPoint(int(std::ceil(held.right())), int(std::ceil(held.bottom())))) &
-           map.Bitmap.rect();
+           bound;
+}
+
+QRect ExtentPixels(const TGeoMap& map, const TObjectExtent& box)
+{
+    return ExtentPixelsIn(map, box, map.Bitmap.rect());
 }
 
 RExtentKey TGeoMap::ExtentKeyNow() const

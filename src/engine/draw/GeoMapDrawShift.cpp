@@ -114,18 +114,9 @@ bool TGeoMap::DrawShifted(int W, int H)
     if (kept.bottom() < picture.bottom())
         areas.push_back(QRect(kept.left(), kept.bottom() + 1, kept.width(), picture.bottom() - kept.bottom()));
 
-    // The pixels an extent may touch, not cut to the picture.
+    // The pixels an extent may touch, up to a pixel beyond the picture.
     const auto pixelsOf = [&](const TObjectExtent& box) {
-        const QPointF a = PixelOf(*this, box.MinX, box.MinY);
-        const QPointF b = PixelOf(*this, box.MaxX, box.MaxY);
-        const QRectF r = QRectF(a, b).normalized().adjusted(-ExtentMarginPixels, -ExtentMarginPixels,
-                                                            ExtentMarginPixels + 1, ExtentMarginPixels + 1);
-        if (!std::isfinite(r.left()) || !std::isfinite(r.right()) || !std::isfinite(r.top()) ||
-            !std::isfinite(r.bottom()))
-            return QRect(picture.adjusted(-1, -1, 1, 1));
-        const QRectF held = r.intersected(QRectF(picture.adjusted(-1, -1, 1, 1)));
-        return QRect(QPoint(int(std::floor(held.left())), int(std::floor(held.top()))),
-                     QPoint(int(std::ceil(held.right())), int(std::ceil(held.bottom()))));
+        return ExtentPixelsIn(*this, box, picture.adjusted(-1, -1, 1, 1));
     };
 
     // An object across an edge of the kept part where the old picture or the new one

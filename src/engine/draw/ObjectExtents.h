@@ -22,9 +22,11 @@ constexpr int ExtentMarginPixels = 4;
 
 class TGeoMap;
 
-// The pixels of the picture the last drawing drew that an object of extent box may
-// touch: the box's pixels widened by ExtentMarginPixels, cut to the picture; empty for
-// an empty box. (GeoMapDrawDirty.cpp)
+// The pixels within bound that an object of extent box may touch in the view of the
+// last drawing: the box's pixels widened by ExtentMarginPixels, cut to bound; empty for
+// an empty box, the whole bound for a box the view cannot place. (GeoMapDrawDirty.cpp)
+QRect ExtentPixelsIn(const TGeoMap& map, const TObjectExtent& box, const QRect& bound);
+// The same within the picture the last drawing drew.
 QRect ExtentPixels(const TGeoMap& map, const TObjectExtent& box);
 
 // The kinds of an entry, in the order a sheet is drawn: polygons under lines under
