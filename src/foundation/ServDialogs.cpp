@@ -124,6 +124,14 @@ TModalResult InpStrDialog(QString& value, const QString& caption, const QString&
     return hook ? hook(value, caption, text) : mrCancel;
 }
 
+TModalResult InpStrDialogDefaultNo(QString& value, const QString& caption, const QString& text)
+{
+    const auto& hooks = Installed();
+    if (hooks.InpStrNo)
+        return hooks.InpStrNo(value, caption, text);
+    return hooks.InpStr ? hooks.InpStr(value, caption, text) : mrCancel;
+}
+
 TModalResult InpStr2Dialog(QString& masked, QString& free, const QString& caption,
                            const QString& text, const QString& mask)
 {

@@ -74,6 +74,9 @@ struct TDialogHooks {
     std::function<TModalResult(const QString& caption, const QString& text)> ShowQNo;
     std::function<TModalResult(QString& value, const QString& caption, const QString& text)>
         InpStr;
+    // The input whose «Готово» destroys data, Enter answering as Esc; empty, InpStr asks it.
+    std::function<TModalResult(QString& value, const QString& caption, const QString& text)>
+        InpStrNo;
     std::function<TModalResult(QString& masked, QString& free, const QString& caption,
                                const QString& text, const QString& mask)>
         InpStr2;
@@ -127,6 +130,10 @@ TModalResult ShowQDialogDefaultNo(const QString& caption, const QString& text);
 // 1 OK, 2 Esc.
 TModalResult InpStrDialog(QString& value, const QString& caption, const QString& text);
 
+// The same input where «Готово» destroys data (writes over a file): «Готово» is not the
+// default, and Enter answers 2 as Esc does unless «Готово» holds the focus.
+TModalResult InpStrDialogDefaultNo(QString& value, const QString& caption, const QString& text);
+
 // Masked and free text: masked is shown through mask (Delphi mask syntax), free in a
 // plain edit; both are copied back whatever the result.
 TModalResult InpStr2Dialog(QString& masked, QString& free, const QString& caption,
@@ -157,7 +164,8 @@ TModalResult InpNomStr2000Dialog(QString& value, const QString& caption, const Q
 TModalResult InpPolarDialog(Extended X1, Extended Y1, Extended X2, Extended Y2, Extended& X,
                             Extended& Y);
 
-// The question before deleting found objects: 1 confirms, 2 otherwise.
+// The question before deleting found objects: 1 confirms («Готово»), 2 otherwise; Enter
+// answers 2 unless «Готово» holds the focus.
 TModalResult QDelObjectsDlg(const QStringList& lines);
 
 // A sheet or layer name that already exists: 6 rename (name := the edited name, which

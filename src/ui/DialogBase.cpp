@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -310,7 +311,29 @@ void TDialogBase::PreviewEnterEsc()
             [this] { SetModalResult(mrCancel); });
 }
 
+void TDialogBase::KeepEnterFrom(QPushButton* confirming)
+{
+    Confirming = confirming;
+    // An auto-default button would become the default when the window shows, or when it
+    // takes the focus.
+    confirming->setAutoDefault(false);
+    confirming->setDefault(false);
+}
+
 void TDialogBase::reject() { done(EscResult); }
+
+void TDialogBase::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (Confirming && enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (focusWidget() == Confirming)
+            Confirming->click();
+        else
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void TDialogBase::closeEvent(QCloseEvent* e)
 {

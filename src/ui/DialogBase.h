@@ -106,6 +106,9 @@ public:
     // Enter ends the run with mrOk and Esc with mrCancel whatever control holds the
     // focus: a focused button or list does not take the key first.
     void PreviewEnterEsc();
+    // For a window whose one confirming button destroys data: that button is never the
+    // default, and Enter answers as Esc does unless the button itself holds the focus.
+    void KeepEnterFrom(QPushButton* confirming);
 
     TModalResult EscResult = mrCancel;     // Esc
     TModalResult CloseResult = mrCancel;   // the close box
@@ -147,6 +150,7 @@ public:
 
 protected:
     void reject() override;
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -164,6 +168,7 @@ private:
     void ScrollControls(QSize fitting);
 
     std::vector<TAnchored> Anchored;
+    QPushButton* Confirming = nullptr;   // link, not owned (a child); set by KeepEnterFrom
     QScrollArea* Scroll = nullptr;   // owned by the window, as its child
     QWidget* Content = nullptr;      // the scrolled controls' parent, inside Scroll
     int BottomStrip = 0;             // client pixels below Scroll, for the bottom buttons

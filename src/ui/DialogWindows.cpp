@@ -44,6 +44,15 @@ TModalResult RunInpStr(QString& value, const QString& caption, const QString& te
     return result;
 }
 
+TModalResult RunInpStrNo(QString& value, const QString& caption, const QString& text)
+{
+    TFormInpStrDialog form(value, caption, text, DialogOwner(), true);
+    form.PlaceOnMouse();
+    const TModalResult result = form.ShowModal();
+    value = form.Edit1->text();
+    return result;
+}
+
 TModalResult RunInpStr2(QString& masked, QString& free, const QString& caption,
                         const QString& text, const QString& mask)
 {
@@ -176,6 +185,7 @@ void InstallDialogWindows()
     hooks.ShowQ = RunShowQ;
     hooks.ShowQNo = RunShowQNo;
     hooks.InpStr = RunInpStr;
+    hooks.InpStrNo = RunInpStrNo;
     hooks.InpStr2 = RunInpStr2;
     hooks.SelStr = RunSelStr;
     hooks.SelStr2 = RunSelStr2;

@@ -23,8 +23,9 @@ TFormQDelObjectsDialog::TFormQDelObjectsDialog(const QStringList& lines, QWidget
     ListBox1->addItems(lines);
     Place(ListBox1, QRect(2, 3, 387, 297), AllEdges);
     Button1 = AddButton(QStringLiteral("Готово"), QRect(312, 304, 75, 24), mrOk);
-    Button1->setDefault(true);
-    Button1->setFocus();
+    // «Готово» deletes: Enter in the list keeps the objects.
+    KeepEnterFrom(Button1);
+    ListBox1->setFocus();
 }
 
 TFormDublicateItemDialog::TFormDublicateItemDialog(const QString& name, const QString& caption,

@@ -110,13 +110,16 @@ TSelection ComboSelection(const QComboBox* combo)
 }  // namespace
 
 TFormInpStrDialog::TFormInpStrDialog(const QString& value, const QString& caption,
-                                     const QString& text, QWidget* parent)
+                                     const QString& text, QWidget* parent, bool defaultNo)
     : TMessageWindow(358, 87, caption, parent)
 {
     Edit1 = new QLineEdit(value, this);
     Place(Edit1, QRect(3, 62, 265, 21), BottomStretch);
     Button1 = AddButton(QStringLiteral("Готово"), QRect(278, 61, 75, 24), mrOk);
-    Button1->setDefault(true);
+    if (defaultNo)
+        KeepEnterFrom(Button1);
+    else
+        Button1->setDefault(true);
     Edit1->setFocus();
     ShowMessage(text, 50);
 }

@@ -43,8 +43,10 @@ public:
 class TFormInpStrDialog : public TMessageWindow {
     Q_OBJECT
 public:
+    // defaultNo: «Готово» is not the default and Enter in the edit answers as Esc (an
+    // input whose «Готово» destroys).
     TFormInpStrDialog(const QString& value, const QString& caption, const QString& text,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, bool defaultNo = false);
 
     QLineEdit* Edit1;
     QPushButton* Button1;

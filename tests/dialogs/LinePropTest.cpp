@@ -193,7 +193,7 @@ TEST_F(LineWindow, NodeOperationsFollowTheSelectionRuleAndAskBeforeDeleting)
 {
     LineOf(5);
     const int mark = JournalMark();
-    MessageAnswer = mrCancel;
+    QuestionAnswer = mrNo;
     Edit(0, [this](QWidget* w) {
         ClickLine(w, "TLBNodes", 3);
         EXPECT_EQ(NodeButtons(w), QStringLiteral("11111111"));
@@ -211,7 +211,7 @@ TEST_F(LineWindow, NodeOperationsFollowTheSelectionRuleAndAskBeforeDeleting)
         EXPECT_EQ(NodeButtons(w), QStringLiteral("01000011"));
         Click(w, "btNodesDel");   // declined: all stay
         EXPECT_EQ(ListLines(w, "TLBNodes").size(), 5);
-        MessageAnswer = mrOk;
+        QuestionAnswer = mrYes;
         ClickLine(w, "TLBNodes", 1);
         ClickLine(w, "TLBNodes", 4, Qt::ControlModifier);
         Click(w, "btNodesDel");

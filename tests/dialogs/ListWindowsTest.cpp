@@ -30,6 +30,10 @@ protected:
             Asked << caption + QStringLiteral(": ") + text;
             return Pop(Answers, mrOk);
         };
+        h.ShowQ = [this](const QString& caption, const QString& text) {
+            Asked << caption + QStringLiteral(": ") + text;
+            return Pop(Answers, mrYes);
+        };
         h.InpStr = [this](QString& value, const QString& caption, const QString&) {
             Asked << QStringLiteral("InpStr ") + caption + QStringLiteral(" [") + value + QLatin1Char(']');
             if (Names.empty())
@@ -87,7 +91,7 @@ protected:
     TSeparatorScope Separators{u','};
     std::optional<TSemServices> Semantics;
     std::optional<TScopedDialogHooks> Dialogs;
-    std::deque<TModalResult> Answers;   // ShowMsg; empty: 1
+    std::deque<TModalResult> Answers;   // ShowMsg and ShowQ; empty: 1 and 6
     std::deque<QString> Names;          // InpStr; empty: cancelled
     QStringList Asked;
     QStringList Offered;
@@ -200,7 +204,7 @@ TEST_F(ListWindows, ARefusalEndsTheDeletionRunWithTheListAndDrawingCurrent)
     Commands({"mcNewPage=<A>", "mcNewPage=<B>", "mcNewPage=<C>", "mcNewPage=<D>"});
     auto w = Open<TFormPages>();
     SelectLines(*w, {0, 1, 2});
-    Answers = {mrOk, mrCancel, mrOk};
+    Answers = {mrYes, mrNo, mrYes};
     Map->DrawMode = 99;
     Press(w->btDel);
     EXPECT_EQ(Issued(), Utf8({"mcDelPage=<0>"}));
@@ -224,8 +228,8 @@ TEST_F(ListWindows, DeletingObjectsAsksOnceThenDeletesEachShiftedPosition)
         int Left;
     };
     const Case cases[] = {
-        {"confirmed", mrOk, Utf8({"mcDelPoint=<0><0><1>", "mcDelPoint=<0><0><2>", "mcDelPoint=<0><0><3>"}), 3},
-        {"declined", mrCancel, {}, 3},
+        {"confirmed", mrYes, Utf8({"mcDelPoint=<0><0><1>", "mcDelPoint=<0><0><2>", "mcDelPoint=<0><0><3>"}), 3},
+        {"declined", mrNo, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -240,7 +244,7 @@ TEST_F(ListWindows, DeletingObjectsAsksOnceThenDeletesEachShiftedPosition)
         Press(w->btDel);
         ASSERT_EQ(Asked.size(), 1);
         EXPECT_EQ(Asked[0], QStringLiteral("Удаление точечных объектов: 3 точечных объектов в текущем слое будет удалено!"));
-        if (c.Answer == mrOk)
+        if (c.Answer == mrYes)
             EXPECT_EQ(Issued(), c.Issued);
         else
             EXPECT_TRUE(Issued().isEmpty());
@@ -256,7 +260,7 @@ TEST_F(ListWindows, DeleteQuestionsOfTheOtherKinds)
     {
         auto w = Open<TFormRastrs>();
         SelectLines(*w, {0});
-        Answers = {mrCancel};
+        Answers = {mrNo};
         Press(w->btDel);
         ASSERT_EQ(Asked.size(), 1);
         EXPECT_TRUE(Asked[0].startsWith(QStringLiteral("Удаление растра: растр (0 R1.BMP")));
@@ -266,7 +270,7 @@ TEST_F(ListWindows, DeleteQuestionsOfTheOtherKinds)
         Asked.clear();
         auto w = Open<TFormTexts>();
         SelectLines(*w, {0});
-        Answers = {mrOk};
+        Answers = {mrYes};
         Press(w->btDel);
         EXPECT_EQ(Asked, QStringList{QStringLiteral("Удаление текстовых объектов: 1 текстовых объектов в текущем слое будет удалено!")});
         EXPECT_EQ(Issued(), Utf8({"mcDelText=<0><0><0>"}));
@@ -421,7 +425,7 @@ TEST_F(ListWindows, LayersAreRenamedShownAndHiddenOnTheChosenSheet)
     EXPECT_TRUE(Lines(*w)[1].startsWith(QStringLiteral("1  горы"))) << Lines(*w)[1].toStdString();
     EXPECT_EQ(Map->DrawMode, 3);
     SelectLines(*w, {0});
-    Answers = {mrOk};
+    Answers = {mrYes};
     Press(w->btDel);
     EXPECT_TRUE(Asked.last().startsWith(QStringLiteral("Удаление слоя: содержимое слоя (0  здания")));
     EXPECT_EQ(Issued(), Utf8({"mcDelLayer=<1><0>"}));

@@ -1,7 +1,7 @@
 // What the tests of the object windows share: a run with the layers and text styles of
 // the reference data, a main plan of scale 1:500 built through command lines as the
-// journal reads, the real object windows behind their hooks, messages collected, and
-// the plan's native text for comparisons.
+// journal reads, the real object windows behind their hooks, messages and questions
+// collected, and the plan's native text for comparisons.
 #pragma once
 
 #include "DialogsTestSupport.h"
@@ -31,7 +31,11 @@ protected:
         TDialogHooks dialogs;
         dialogs.ShowMsg = [this](const QString& caption, const QString& text) {
             Messages << caption + QStringLiteral(": ") + text;
-            return MessageAnswer;
+            return mrOk;
+        };
+        dialogs.ShowQ = [this](const QString& caption, const QString& text) {
+            Messages << caption + QStringLiteral(": ") + text;
+            return QuestionAnswer;
         };
         Dialogs = std::make_unique<TScopedDialogHooks>(dialogs);
     }
@@ -68,6 +72,6 @@ protected:
     std::unique_ptr<TGeoMap> Map;
     TScopedProgramDialogHooks Scope;
     std::unique_ptr<TScopedDialogHooks> Dialogs;
-    QStringList Messages;
-    TModalResult MessageAnswer = mrOk;
+    QStringList Messages;   // messages and questions
+    TModalResult QuestionAnswer = mrYes;
 };

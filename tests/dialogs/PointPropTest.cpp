@@ -166,7 +166,7 @@ TEST_F(PointWindow, DeletingLinesZeroAndTwoOfFourKeepsOneAndThree)
 {
     Map->StrToComm(QStringLiteral("mcNewPoint=<0><0><ТОЧ><1,00><2,00><2><0>%1<0><0>").arg(QString::fromUtf8(FourSettings)));
     const int mark = JournalMark();
-    MessageAnswer = mrCancel;
+    QuestionAnswer = mrNo;
     Edit(0, [this](QWidget* w) {
         ClickLine(w, 0);
         EXPECT_TRUE(Control<QPushButton>(w, "btProp")->isEnabled());
@@ -175,7 +175,7 @@ TEST_F(PointWindow, DeletingLinesZeroAndTwoOfFourKeepsOneAndThree)
         EXPECT_TRUE(Control<QPushButton>(w, "btDel")->isEnabled());
         Click(w, "btDel");   // declined: nothing goes
         EXPECT_EQ(Lines(w).size(), 4);
-        MessageAnswer = mrOk;
+        QuestionAnswer = mrYes;
         Click(w, "btDel");
         EXPECT_EQ(Lines(w), (QStringList{QStringLiteral("0    [dx=2,00 dy=0,00 da=0,00 kSz=1,00 v=0]"),
                                          QStringLiteral("1    [dx=4,00 dy=0,00 da=0,00 kSz=1,00 v=0]")}));

@@ -238,7 +238,7 @@ TEST_F(PolygonWindow, HolesAreAddedOpenedAndDeletedByTheirRule)
 {
     SquareWith(QStringLiteral("([{2}{2}{-1}{0}{0}][{4}{2}{-1}{0}{0}][{4}{4}{-1}{0}{0}])()()"), -1);
     const int mark = JournalMark();
-    MessageAnswer = mrCancel;
+    QuestionAnswer = mrNo;
     TModalScript contour;
     // "Добавить" in an empty contour: (0, 0), a fixed shift of 0.
     contour.Then("TFormIntrPolygonProp", [](QWidget* c) {
@@ -276,7 +276,7 @@ TEST_F(PolygonWindow, HolesAreAddedOpenedAndDeletedByTheirRule)
         Click(w, "btDelIntrPolygon");   // declined
         EXPECT_EQ(ListLines(w, "TLBIntrPolygons").size(), 3);
         EXPECT_TRUE(contour.Done());
-        MessageAnswer = mrOk;
+        QuestionAnswer = mrYes;
         TModalScript emptied;
         // Deleting every node of the first hole leaves it empty.
         emptied.Then("TFormIntrPolygonProp", [](QWidget* c) {

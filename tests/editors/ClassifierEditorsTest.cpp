@@ -52,12 +52,10 @@ protected:
         CreateFormSemDialog();
         Form = FormSemDialog();
         DialogHooks().ShowMsg = [this](const QString& caption, const QString& text) {
-            Messages << (text.isEmpty() ? caption : caption + QStringLiteral(" / ") + text);
-            if (Answers.empty())
-                return int(mrOk);
-            const int a = Answers.front();
-            Answers.pop_front();
-            return a;
+            return Answer(caption, text, mrOk);
+        };
+        DialogHooks().ShowQ = [this](const QString& caption, const QString& text) {
+            return Answer(caption, text, mrYes);
         };
         DialogHooks().InpStr2 = [this](QString& masked, QString& free, const QString& caption,
                                        const QString&, const QString& mask) {
@@ -91,6 +89,17 @@ protected:
         };
     }
     void TearDown() override { FreeFormSemDialog(); }
+
+    // A message or question noted in Messages and answered from Answers.
+    int Answer(const QString& caption, const QString& text, int otherwise)
+    {
+        Messages << (text.isEmpty() ? caption : caption + QStringLiteral(" / ") + text);
+        if (Answers.empty())
+            return otherwise;
+        const int a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
 
     QString File(const QString& name) const
     {
@@ -153,7 +162,7 @@ protected:
     TFormSemDialog* Form = nullptr;
 
     QStringList Messages;
-    std::deque<int> Answers;       // to the message window; OK when none is left
+    std::deque<int> Answers;       // to the message or question; OK or yes when none is left
     std::deque<TTyped> Typed;      // to the masked input; cancel when none is left
     std::vector<TAsked> Asked;
     QStringList Offered;           // captions of the choice windows
@@ -358,7 +367,7 @@ TEST_F(ClassifierEditors, DeletedPropertyReachesTheFileOnlyOnOk)
             ok ? w->BitBtnOK->click() : Esc(w);
         });
         EXPECT_EQ(Messages, QStringList{"Свойство будет удалено! / Выбранное свойство Н будет "
-                                        "удалено.\rДалее - Enter,Готово;\rОтмена - Esc, закрыть окно"});
+                                        "удалено.\rДалее - Да;\rОтмена - Нет, Enter, Esc, закрыть окно"});
         EXPECT_EQ(Bytes(QStringLiteral("ФКН.wri")), ok ? expected : shipped);
         TSemCodec& codec = Form->Codec();
         ASSERT_TRUE(codec.findObj(QStringLiteral("ПУН")));
@@ -368,7 +377,7 @@ TEST_F(ClassifierEditors, DeletedPropertyReachesTheFileOnlyOnOk)
 
 TEST_F(ClassifierEditors, DeletedObjectEmptiesTheBoxAndAnsweredNoKeepsIt)
 {
-    for (const int answer : {int(mrCancel), int(mrOk)}) {
+    for (const int answer : {int(mrNo), int(mrYes)}) {
         SCOPED_TRACE(answer);
         Answers = {answer};
         Dlg(3, [&](TFormSemDialog* w) {
@@ -382,8 +391,8 @@ TEST_F(ClassifierEditors, DeletedObjectEmptiesTheBoxAndAnsweredNoKeepsIt)
             EXPECT_FALSE(w->sbSaveSTD->isEnabled());
             Esc(w);
         });
-        EXPECT_EQ(Form->Codec().findObj(QStringLiteral("ПУН")), answer != mrOk);
-        EXPECT_EQ(Bytes(QStringLiteral("ФКН.wri")).contains(Encoded({Punkt})), answer != mrOk);
+        EXPECT_EQ(Form->Codec().findObj(QStringLiteral("ПУН")), answer != mrYes);
+        EXPECT_EQ(Bytes(QStringLiteral("ФКН.wri")).contains(Encoded({Punkt})), answer != mrYes);
     }
 }
 
@@ -587,7 +596,7 @@ TEST_F(ClassifierEditors, WorkObjectStepsWithoutAnObjectSaySoAndDeleteAsks)
 
         const int objects = Form->Codec().SemWorks[lmPoint].GetCount();
         w->cbObj->setCurrentIndex(w->cbObj->findText(QStringLiteral("Пикет")));
-        Answers = {mrCancel, mrOk};
+        Answers = {mrNo, mrYes};
         w->sbDelWrkObj->click();
         EXPECT_EQ(Form->Codec().SemWorks[lmPoint].GetCount(), objects);
         EXPECT_TRUE(w->sbSaveWrkObj->isEnabled());
@@ -605,8 +614,8 @@ TEST_F(ClassifierEditors, WorkObjectStepsWithoutAnObjectSaySoAndDeleteAsks)
     EXPECT_EQ(Messages[2], QStringLiteral("Не выбран элемент! / Для изменения элемента списка "
                                           "необходимо сначала выбрать этот элемент"));
     EXPECT_EQ(Messages[3], QStringLiteral("Подтверждение / Выбранный объект рабочей семантики "
-                                          "(Пикет) будет удален!\rEnter, Готово - удалить;\r"
-                                          "Esc, закрыть - отмена"));
+                                          "(Пикет) будет удален!\rДа - удалить;\r"
+                                          "Нет, Enter, Esc, закрыть - отмена"));
 }
 
 TEST_F(ClassifierEditors, KindWithoutWorkObjectsOffersNoAddButtons)
@@ -687,7 +696,7 @@ TEST_F(ClassifierEditors, ValueListIsSavedAsAnEmptyLineZeroAndTheMemoLines)
     });
     EXPECT_EQ(Messages, QStringList{"Коды значений изменятся! / Строки списка переставлены или "
                                     "удалены; в существующих планах их коды будут означать другие "
-                                    "значения. Enter, Готово - сохранить; Esc - отмена"});
+                                    "значения. Да - сохранить; Нет, Enter, Esc - отмена"});
     EXPECT_EQ(Bytes(QStringLiteral("М.wri")), Encoded({"", "кирпич", "бетон"}));
     EXPECT_EQ(Form->Codec().SL[seM], (QStringList{"", "кирпич", "бетон"}));
     EXPECT_EQ(Bytes(QStringLiteral("ГР.wri")), diameters + Encoded({"диаметр колодца"}));
@@ -749,11 +758,11 @@ TEST_F(ClassifierEditors, MovedLinesAskBeforeTheirCodesChange)
         bool written;
     };
     const Case cases[] = {
-        {swapped, true, mrCancel, false},
-        {swapped, true, mrOk, true},
-        {materials.mid(1), true, mrOk, true},   // the first line gone: every code moves
-        {edited, false, mrOk, true},            // edited in place: the codes stay
-        {materials + QStringList{"пластик"}, false, mrOk, true},
+        {swapped, true, mrNo, false},
+        {swapped, true, mrYes, true},
+        {materials.mid(1), true, mrYes, true},   // the first line gone: every code moves
+        {edited, false, mrYes, true},            // edited in place: the codes stay
+        {materials + QStringList{"пластик"}, false, mrYes, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memo.join(u',').toStdString());

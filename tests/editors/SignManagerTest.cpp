@@ -546,7 +546,7 @@ TEST_F(SignManager, DeleteAsksAndAnswersBothWays)
                   EXPECT_TRUE(Said.isEmpty());
                   const int row = RowOf(w, QStringLiteral("ТОЧ-Ф500"));
                   ClickRow(w, row);
-                  MsgAnswer = mrCancel;   // the close box
+                  QAnswer = mrCancel;   // the close box
                   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
                   ASSERT_EQ(Said.size(), 1);
                   const QString cr(QChar(13));
@@ -554,7 +554,7 @@ TEST_F(SignManager, DeleteAsksAndAnswersBothWays)
                                          cr + w->RowText(row) + cr + QStringLiteral(" будет удален"));
                   EXPECT_TRUE(QFileInfo::exists(file));
                   EXPECT_EQ(w->RowCount(), count);
-                  MsgAnswer = mrOk;
+                  QAnswer = mrYes;
                   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
                   EXPECT_FALSE(QFileInfo::exists(file));
                   EXPECT_EQ(w->Label2->text(), QString::number(count - 1));

@@ -68,7 +68,9 @@ TEST(DialogsHooks, WithoutWindowsEveryRoutineCancelsAndChangesNothing)
     Extended y = 8;
     EXPECT_EQ(ShowMsgDialog(QStringLiteral("c"), QStringLiteral("t")), mrCancel);
     EXPECT_EQ(ShowQDialog(QStringLiteral("c"), QStringLiteral("t")), mrCancel);
+    EXPECT_EQ(ShowQDialogDefaultNo(QStringLiteral("c"), QStringLiteral("t")), mrCancel);
     EXPECT_EQ(InpStrDialog(value, QStringLiteral("c"), QStringLiteral("t")), mrCancel);
+    EXPECT_EQ(InpStrDialogDefaultNo(value, QStringLiteral("c"), QStringLiteral("t")), mrCancel);
     EXPECT_EQ(InpStr2Dialog(value, free, QStringLiteral("c"), QStringLiteral("t"),
                             QStringLiteral(">lll;0;*")),
               mrCancel);
@@ -103,6 +105,45 @@ TEST(DialogsHooks, ScopedSetIsRestoredAfterwards)
         EXPECT_EQ(ShowQDialog(QString(), QString()), mrNo);
     }
     EXPECT_EQ(ShowQDialog(QString(), QString()), mrYes);
+}
+
+// A question whose «Да» or «Готово» destroys is asked in its own window when one is
+// installed, else in the plain one: a set of hooks that knows only the plain windows
+// still asks it.
+TEST(DialogsHooks, DestructiveQuestionsFallBackToThePlainWindows)
+{
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        QStringList asked;
+        TDialogHooks hooks;
+        hooks.ShowQ = [&asked](const QString& caption, const QString&) {
+            asked << QStringLiteral("ShowQ ") + caption;
+            return mrYes;
+        };
+        hooks.InpStr = [&asked](QString& value, const QString& caption, const QString&) {
+            asked << QStringLiteral("InpStr ") + caption;
+            value = QStringLiteral("plain");
+            return mrOk;
+        };
+        if (own) {
+            hooks.ShowQNo = [&asked](const QString& caption, const QString&) {
+                asked << QStringLiteral("ShowQNo ") + caption;
+                return mrNo;
+            };
+            hooks.InpStrNo = [&asked](QString& value, const QString& caption, const QString&) {
+                asked << QStringLiteral("InpStrNo ") + caption;
+                value = QStringLiteral("own");
+                return mrCancel;
+            };
+        }
+        TScopedDialogHooks scope(hooks);
+        QString value;
+        EXPECT_EQ(ShowQDialogDefaultNo(QStringLiteral("q"), QString()), own ? mrNo : mrYes);
+        EXPECT_EQ(InpStrDialogDefaultNo(value, QStringLiteral("i"), QString()), own ? mrCancel : mrOk);
+        EXPECT_EQ(value, own ? QStringLiteral("own") : QStringLiteral("plain"));
+        EXPECT_EQ(asked, own ? QStringList({QStringLiteral("ShowQNo q"), QStringLiteral("InpStrNo i")})
+                             : QStringList({QStringLiteral("ShowQ q"), QStringLiteral("InpStr i")}));
+    }
 }
 
 TEST(DialogsHooks, SelectionRuleAfterTheWindow)

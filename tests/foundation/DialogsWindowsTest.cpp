@@ -1,6 +1,6 @@
 // The shared windows, offscreen, through their entry routines: Enter gives the OK
-// result, Esc and the close box the window's cancel results, and the values come back
-// as each routine promises.
+// result (the cancel result where OK destroys data), Esc and the close box the window's
+// cancel results, and the values come back as each routine promises.
 #include "controls/TextListBox.h"
 #include "foundation/ServDialogs.h"
 #include "ui/EngineQuestions.h"
@@ -96,20 +96,33 @@ TEST_F(DialogsWindows, WrappedMessageLinesCountTowardsTheHeight)
     EXPECT_LE((shown + 1) * input.TextHeight(), input.Edit1->geometry().top());
 }
 
+// The input whose «Готово» writes over a file takes Enter in its edit as Esc.
 TEST_F(DialogsWindows, TextInputCopiesTheTextBackWhateverTheResult)
 {
-    const std::pair<TModalScript::TStep, TModalResult> cases[] = {
-        {Enter, mrOk}, {Esc, mrCancel}};
-    for (const auto& [act, expected] : cases) {
+    const auto confirm = [](QWidget* w) { ClickMiddle(static_cast<TFormInpStrDialog*>(w)->Button1); };
+    struct Case {
+        bool defaultNo;
+        TModalScript::TStep act;
+        TModalResult expected;
+    };
+    const Case cases[] = {{false, Enter, mrOk}, {false, Esc, mrCancel}, {true, Enter, mrCancel},
+                          {true, Esc, mrCancel}, {true, confirm, mrOk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultNo);
         TModalScript script;
-        script.Then("TFormInpStrDialog", [act = act](QWidget* w) {
+        script.Then("TFormInpStrDialog", [&c](QWidget* w) {
             auto* form = static_cast<TFormInpStrDialog*>(w);
             EXPECT_EQ(form->Edit1->text(), QStringLiteral("Лист 1"));
+            EXPECT_EQ(form->focusWidget(), form->Edit1);
             form->Edit1->setText(QStringLiteral("Лист 2"));
-            act(w);
+            c.act(w);
         });
         QString value = QStringLiteral("Лист 1");
-        EXPECT_EQ(InpStrDialog(value, QStringLiteral("Добавление листа"), QString()), expected);
+        const QString caption = QStringLiteral("Добавление листа");
+        EXPECT_EQ(c.defaultNo ? InpStrDialogDefaultNo(value, caption, QString())
+                              : InpStrDialog(value, caption, QString()),
+                  c.expected);
+        EXPECT_TRUE(script.Done());
         EXPECT_EQ(value, QStringLiteral("Лист 2"));
     }
 }
@@ -377,10 +390,20 @@ TEST_F(DialogsWindows, PolarWindowIsKeptWithItsChoices)
     }
 }
 
+// «Готово» deletes, so Enter in the list answers as Esc; only «Готово» itself, clicked or
+// given Enter when it holds the focus, confirms.
 TEST_F(DialogsWindows, DeleteQuestion)
 {
+    const auto confirm = [](QWidget* w) {
+        ClickMiddle(static_cast<TFormQDelObjectsDialog*>(w)->Button1);
+    };
+    const auto enterOnConfirm = [](QWidget* w) {
+        static_cast<TFormQDelObjectsDialog*>(w)->Button1->setFocus();
+        Enter(w);
+    };
     const std::pair<TModalScript::TStep, TModalResult> cases[] = {
-        {Enter, mrOk}, {Esc, mrCancel}, {CloseBox, mrCancel}};
+        {Enter, mrCancel}, {Esc, mrCancel}, {CloseBox, mrCancel}, {confirm, mrOk},
+        {enterOnConfirm, mrOk}};
     for (const auto& [act, expected] : cases) {
         TModalScript script;
         script.Then("TFormQDelObjectsDialog", [act = act](QWidget* w) {
@@ -389,6 +412,7 @@ TEST_F(DialogsWindows, DeleteQuestion)
             act(w);
         });
         EXPECT_EQ(QDelObjectsDlg({QStringLiteral("Точка 1"), QStringLiteral("Линия 7")}), expected);
+        EXPECT_TRUE(script.Done());
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -376,16 +377,17 @@ TEST_F(ConstructionsPalette, DeletingConstructionPointsLeavesTheOthers)
     ASSERT_EQ(before.count(QStringLiteral("ТОЧ/Ф500;")), 2);
     ASSERT_EQ(before.count(QStringLiteral("ДЕР;")), 1);
 
-    // The engine asks before it deletes, listing the points found.
+    // The engine asks before it deletes, listing the points found; «Готово» confirms.
     TModalScript question;
     question.Then("TFormQDelObjectsDialog", [](QWidget* w) {
         QString listed;
-        const QListWidget* list = static_cast<TFormQDelObjectsDialog*>(w)->ListBox1;
+        const auto* form = static_cast<TFormQDelObjectsDialog*>(w);
+        const QListWidget* list = form->ListBox1;
         for (int i = 0; i < list->count(); ++i)
             listed += list->item(i)->text() + u'|';
         EXPECT_EQ(listed.count(QStringLiteral("ТОЧ/Ф500;")), 2) << listed.toStdString();
         EXPECT_FALSE(listed.contains(QStringLiteral("ДЕР;")));
-        Enter(w);
+        ClickMiddle(form->Button1);
     });
     ClickMiddle(Palette->sbDelTP);
     EXPECT_TRUE(question.Done());

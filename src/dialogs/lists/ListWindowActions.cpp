@@ -339,20 +339,20 @@ void TFormListBase::DeleteItems()
         TModalResult r = mrCancel;
         switch (Kind) {
         case lkPages:
-            r = ShowMsgDialog(QStringLiteral("Удаление листа"),
-                              QStringLiteral("содержимое листа (") + line + QStringLiteral(") в текущем файле будет удалено!"));
+            r = ShowQDialogDefaultNo(QStringLiteral("Удаление листа"),
+                                     QStringLiteral("содержимое листа (") + line + QStringLiteral(") в текущем файле будет удалено!"));
             break;
         case lkLayers:
-            r = ShowMsgDialog(QStringLiteral("Удаление слоя"),
-                              QStringLiteral("содержимое слоя (") + line + QStringLiteral(") в текущем файле будет удалено!"));
+            r = ShowQDialogDefaultNo(QStringLiteral("Удаление слоя"),
+                                     QStringLiteral("содержимое слоя (") + line + QStringLiteral(") в текущем файле будет удалено!"));
             break;
         default:
-            r = ShowMsgDialog(QStringLiteral("Удаление растра"),
-                              QStringLiteral("растр (") + line + QStringLiteral(") будет удален из листа ") + Num(page) +
-                                  QStringLiteral(" (при этом файл растра на диске не удаляется) "));
+            r = ShowQDialogDefaultNo(QStringLiteral("Удаление растра"),
+                                     QStringLiteral("растр (") + line + QStringLiteral(") будет удален из листа ") + Num(page) +
+                                         QStringLiteral(" (при этом файл растра на диске не удаляется) "));
             break;
         }
-        if (r != mrOk)
+        if (r != mrYes)
             break;
         // Every item deleted before moved the later ones up by one.
         const int position = s - k;
@@ -381,23 +381,23 @@ void TFormListBase::DeleteObjects()
     TModalResult r = mrCancel;
     switch (Kind) {
     case lkTexts:
-        r = ShowMsgDialog(QStringLiteral("Удаление текстовых объектов"),
-                          n + QStringLiteral(" текстовых объектов в текущем слое будет удалено!"));
+        r = ShowQDialogDefaultNo(QStringLiteral("Удаление текстовых объектов"),
+                                 n + QStringLiteral(" текстовых объектов в текущем слое будет удалено!"));
         break;
     case lkPoints:
-        r = ShowMsgDialog(QStringLiteral("Удаление точечных объектов"),
-                          n + QStringLiteral(" точечных объектов в текущем слое будет удалено!"));
+        r = ShowQDialogDefaultNo(QStringLiteral("Удаление точечных объектов"),
+                                 n + QStringLiteral(" точечных объектов в текущем слое будет удалено!"));
         break;
     case lkLines:
-        r = ShowMsgDialog(QStringLiteral("Удаление линейных объектов"),
-                          QStringLiteral(" объектов в текущем слое будет удалено: ") + n);
+        r = ShowQDialogDefaultNo(QStringLiteral("Удаление линейных объектов"),
+                                 QStringLiteral(" объектов в текущем слое будет удалено: ") + n);
         break;
     default:
-        r = ShowMsgDialog(QStringLiteral("Удаление площадных объектов"),
-                          QStringLiteral("объектов в текущем слое будет удалено:") + n);
+        r = ShowQDialogDefaultNo(QStringLiteral("Удаление площадных объектов"),
+                                 QStringLiteral("объектов в текущем слое будет удалено:") + n);
         break;
     }
-    if (r != mrOk)
+    if (r != mrYes)
         return;
     const int page = Page();
     const int layer = Layer();

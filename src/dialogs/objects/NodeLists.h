@@ -252,15 +252,15 @@ public:
         Refill();
     }
 
-    // "Удалить": asks with the count, removes only on 1.
+    // "Удалить": asks with the count, «Нет» the default; removes only on «Да».
     void Del()
     {
         TSelectedLines lines;
         TextListBoxSelectedLines(List, lines);
         if (lines.empty())
             return;
-        if (ShowMsgDialog(K::DeleteTitle(), QStringLiteral("узлов будет удалено: ") +
-                                                QString::number(lines.size())) != mrOk)
+        if (ShowQDialogDefaultNo(K::DeleteTitle(), QStringLiteral("узлов будет удалено: ") +
+                                                       QString::number(lines.size())) != mrYes)
             return;
         DeleteNodes(Nodes, Origins, lines);
         Refill();

@@ -94,8 +94,8 @@ void TUserTextsEditor::Del()
 {
     TSelectedLines lines;
     TextListBoxSelectedLines(List, lines);
-    if (ShowMsgDialog(QStringLiteral("Удаление пользовательских настроек автотекста"),
-                      QString::number(lines.size()) + QStringLiteral(" настроек будет удалено!")) != mrOk)
+    if (ShowQDialogDefaultNo(QStringLiteral("Удаление пользовательских настроек автотекста"),
+                             QString::number(lines.size()) + QStringLiteral(" настроек будет удалено!")) != mrYes)
         return;
     DeleteUserTexts(Texts, lines);
     Refill();

@@ -50,7 +50,7 @@ public:
     void Add();
     // "Свойства" and a double click: the first selected setting in its window.
     void Prop();
-    // "Удалить": asks, and removes the selected settings only on 1.
+    // "Удалить": asks, «Нет» the default; removes the selected settings only on «Да».
     void Del();
 
 private:

@@ -249,8 +249,8 @@ void TFormPolygonProp::btDelIntrPolygonClick()
     TextListBoxSelectedLines(TLBIntrPolygons, lines);
     if (lines.empty())
         return;
-    if (ShowMsgDialog(QStringLiteral("Удаление отверстий полигона"),
-                      QStringLiteral("будет удалено: ") + QString::number(lines.size())) != mrOk)
+    if (ShowQDialogDefaultNo(QStringLiteral("Удаление отверстий полигона"),
+                             QStringLiteral("будет удалено: ") + QString::number(lines.size())) != mrYes)
         return;
     DeleteNodes(Holes, nullptr, lines);
     RefillHoles();

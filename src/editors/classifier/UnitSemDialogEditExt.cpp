@@ -101,10 +101,10 @@ bool TFormSemDialog::SaveExtList(int kind)
         return false;
     const QStringList lines = ExtMemoLines();
     if (CodesMoved(ExtShownLines, lines) &&
-        ShowMsgDialog(QStringLiteral("Коды значений изменятся!"),
-                      QStringLiteral("Строки списка переставлены или удалены; в существующих "
-                                     "планах их коды будут означать другие значения. Enter, "
-                                     "Готово - сохранить; Esc - отмена")) != mrOk)
+        ShowQDialogDefaultNo(QStringLiteral("Коды значений изменятся!"),
+                             QStringLiteral("Строки списка переставлены или удалены; в существующих "
+                                            "планах их коды будут означать другие значения. Да - "
+                                            "сохранить; Нет, Enter, Esc - отмена")) != mrYes)
         return false;
     QStringList full{QString()};
     full += lines;

@@ -262,10 +262,10 @@ void TFormSemDialog::sbDelStdObjClick()
         return;
     TSemCodec& codec = Codec();
     RSemStandart* object = codec.SemStandarts.Item;
-    if (ShowMsgDialog(QStringLiteral("Объект будет удален!"),
-                      QStringLiteral("Из классификатора стандартной семантики будет удален "
-                                     "выделенный объект.\r Для продолжения- Enter,Готово\r"
-                                     "Для отмены- Esc,Закрыть окно")) == mrOk) {
+    if (ShowQDialogDefaultNo(QStringLiteral("Объект будет удален!"),
+                             QStringLiteral("Из классификатора стандартной семантики будет удален "
+                                            "выделенный объект.\r Для продолжения- Да\r"
+                                            "Для отмены- Нет,Enter,Esc,Закрыть окно")) == mrYes) {
         // The question may have moved the cursor (a decoding between): find it again.
         if (codec.SemStandarts.GoFirstItemWhere([&](const RSemStandart& s) { return &s == object; }))
             codec.SemStandarts.DeleteItem();
@@ -361,10 +361,10 @@ void TFormSemDialog::sbDelSemStdClick()
     const TStdGroup group = GroupOf(*this, list, *object);
     const RSemFKN* property = PropertyOfLine(*group.List, list->item(row)->text());
     if (property &&
-        ShowMsgDialog(QStringLiteral("Свойство будет удалено!"),
-                      QStringLiteral("Выбранное свойство ") + group.Letter +
-                          QStringLiteral(" будет удалено.\rДалее - Enter,Готово;\r"
-                                         "Отмена - Esc, закрыть окно")) == mrOk) {
+        ShowQDialogDefaultNo(QStringLiteral("Свойство будет удалено!"),
+                             QStringLiteral("Выбранное свойство ") + group.Letter +
+                                 QStringLiteral(" будет удалено.\rДалее - Да;\r"
+                                                "Отмена - Нет, Enter, Esc, закрыть окно")) == mrYes) {
         if (group.List->GoFirstItemWhere([&](const RSemFKN& p) { return &p == property; }))
             group.List->DeleteItem();
     }

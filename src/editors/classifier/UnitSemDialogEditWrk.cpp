@@ -376,10 +376,10 @@ void TFormSemDialog::sbDelWrkObjClick()
 {
     TTrailGuard guard(Module, "procedure TFormSemDialog.sbDelWrkObjClick(Sender: TObject);");
     if (RSemWork* work = NamedWorkObject()) {
-        if (ShowMsgDialog(QStringLiteral("Подтверждение"),
-                          QStringLiteral("Выбранный объект рабочей семантики (") + work->WorkName +
-                              QStringLiteral(") будет удален!\rEnter, Готово - удалить;\r"
-                                             "Esc, закрыть - отмена")) == mrOk) {
+        if (ShowQDialogDefaultNo(QStringLiteral("Подтверждение"),
+                                 QStringLiteral("Выбранный объект рабочей семантики (") + work->WorkName +
+                                     QStringLiteral(") будет удален!\rДа - удалить;\r"
+                                                    "Нет, Enter, Esc, закрыть - отмена")) == mrYes) {
             TSemWorks& works = Codec().SemWorks[Localisation];
             if (works.GoFirstItemWhere([&](const RSemWork& w) { return &w == work; }))
                 works.DeleteItem();

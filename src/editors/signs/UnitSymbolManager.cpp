@@ -356,8 +356,8 @@ void TFormSymbolManager::DeleteClick()
         return;
     const QString name = RowName(row);
     const QString cr(QChar(13));
-    if (ShowMsgDialog(QStringLiteral("Удаление"), QStringLiteral("Файл условного знака ") + cr + name + cr +
-                                                       RowText(row) + cr + QStringLiteral(" будет удален")) != mrOk)
+    if (ShowQDialogDefaultNo(QStringLiteral("Удаление"), QStringLiteral("Файл условного знака ") + cr + name + cr +
+                                                              RowText(row) + cr + QStringLiteral(" будет удален")) != mrYes)
         return;
     const QString file = RowFile(row);
     if (QFileInfo::exists(file) && !QFile::remove(file))

@@ -66,7 +66,8 @@ public:
     // True when the sign was added.
     bool LoadSymbol(const QString& filename, const QString& workname, TLmode lm);
     // Writes the current sign of kind lm to filename in the current format. An existing
-    // file is overwritten only after the question; the user may change the name or cancel.
+    // file is overwritten only after the question, where Enter cancels; the user may
+    // change the name or cancel.
     // True when written; false when cancelled or there is no current sign. Throws when the
     // file cannot be written (nothing is then changed on disk) or a text cannot be stored.
     bool SaveSymbol(const QString& filename, TLmode lm);

@@ -1063,7 +1063,7 @@ bool TSymbols::WriteSymbolFile(const QString& filename, TLmode lm)
     QString target = filename;
     if (FileExistsIgnoringCase(filename)) {
         QString value = filename;
-        const TModalResult answer = InpStrDialog(
+        const TModalResult answer = InpStrDialogDefaultNo(
             value, QStringLiteral("Файл уже существует!"),
             QStringLiteral("Попытка перезаписать существующий файл:") + filename + QChar(13) +
                 QStringLiteral("Варианты: перезаписать,изменить имя, отказаться"));
