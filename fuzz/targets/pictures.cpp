@@ -3,7 +3,8 @@
 // image or EPictureError; anything else escapes and is a finding. So is a reader that,
 // refusing or accepting, takes more memory than its file could stand for: a bounded
 // multiple of the file's size, plus a constant. The picture limit of the run alone hid
-// headers that claimed a picture of tens of megabytes in a few dozen bytes.
+// headers that claimed a picture of tens of megabytes in a few dozen bytes. A Dr. Halo
+// picture is read with the palette file beside it when the input carries one.
 #include "FuzzRun.h"
 
 #include "imaging/PictureRegistry.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -49,6 +51,39 @@ std::int64_t BytesPerFileByte(const QString& extension)
     if (extension == u"png" || extension == u"psp")
         return std::int64_t(1032) * 32;
     return 1024;
+}
+
+// A Dr. Halo picture takes its colours from the ".pal" file of its name, so a damaged
+// picture meets a damaged palette only when both come from one input: read as ".cut",
+// the bytes before the first marker are the picture and those after it the palette.
+// An input without the marker (every corpus input and finding from before it) stays
+// the picture alone, read in greys.
+constexpr char PaletteMarker[] = "--pal--";
+constexpr std::size_t PaletteMarkerSize = sizeof(PaletteMarker) - 1;
+
+// The input as the files of one extension: the picture's bytes and, for ".cut" with the
+// marker, the palette's.
+struct RPictureFiles {
+    std::size_t PictureSize = 0;
+    const std::uint8_t* Palette = nullptr;   // null: no palette file
+    std::size_t PaletteSize = 0;
+};
+
+RPictureFiles SplitInput(const QString& extension, const std::uint8_t* data, std::size_t size)
+{
+    RPictureFiles files;
+    files.PictureSize = size;
+    if (extension != u"cut" || size < PaletteMarkerSize)
+        return files;
+    // memmem, not a search of our own: libFuzzer learns the needles of its calls.
+    const void* found = memmem(data, size, PaletteMarker, PaletteMarkerSize);
+    if (!found)
+        return files;
+    const auto* marker = static_cast<const std::uint8_t*>(found);
+    files.PictureSize = std::size_t(marker - data);
+    files.Palette = marker + PaletteMarkerSize;
+    files.PaletteSize = size - files.PictureSize - PaletteMarkerSize;
+    return files;
 }
 
 #ifdef VELMORA_FUZZ_ALLOCATOR_HOOKS
@@ -91,9 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzStartRun();
     static const QStringList extensions = RegisteredPictureExtensions();
     for (const QString& ext : extensions) {
-        const QString path = FuzzWriteFile(QStringLiteral("fuzz.") + ext, data, size);
+        const RPictureFiles files = SplitInput(ext, data, size);
+        const QString path = FuzzWriteFile(QStringLiteral("fuzz.") + ext, data, files.PictureSize);
+        QString palettePath;
+        if (files.Palette)
+            palettePath = FuzzWriteFile(QStringLiteral("fuzz.pal"), files.Palette, files.PaletteSize);
         const std::int64_t multiple = BytesPerFileByte(ext);
-        const std::int64_t bound = AnyPictureBytes + multiple * std::int64_t(size);
+        // The palette is read whole, and no more.
+        const std::int64_t bound = AnyPictureBytes + multiple * std::int64_t(files.PictureSize) +
+                                   std::int64_t(files.PaletteSize);
         std::int64_t taken = 0;
 #ifdef VELMORA_FUZZ_ALLOCATOR_HOOKS
         StartCounting();
@@ -111,12 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
         if (multiple > 0 && taken > bound)
             FuzzFail("a reader took more memory than its file can stand for",
-                     QStringLiteral("%1: %2 bytes from a file of %3 (bound %4)")
+                     QStringLiteral("%1: %2 bytes from a file of %3 and a palette of %4 (bound %5)")
                          .arg(ext)
                          .arg(taken)
-                         .arg(size)
+                         .arg(files.PictureSize)
+                         .arg(files.PaletteSize)
                          .arg(bound));
         QFile::remove(path);
+        if (!palettePath.isEmpty())
+            QFile::remove(palettePath);
     }
     return 0;
 }

@@ -147,16 +147,26 @@ QStringList TTotalStationFile::Block(int station) const
     return Lines.mid(first, end - first);
 }
 
-QString TTotalStationFile::InstrumentHeight(int station) const
+QString TTotalStationFile::InstrumentHeight(int station, int* line) const
 {
-    if (station < 0 || station >= StationPositions.size())
-        return QString();
-    if (Format == TTotalStationFormat::Sdr)
-        return SdrInstrumentHeight(Lines[StationPositions[station]]);
+    int found = 0;
     QString height;
-    for (const QString& line : Block(station))
-        if (Dc1RecordCode(line) == u"INH")
-            height = Dc1Value(line);
+    if (station >= 0 && station < StationPositions.size()) {
+        const int first = StationPositions[station];
+        if (Format == TTotalStationFormat::Sdr) {
+            height = SdrInstrumentHeight(Lines[first]);
+            found = first + 1;
+        } else {
+            const QStringList block = Block(station);
+            for (int i = 0; i < block.size(); ++i)
+                if (Dc1RecordCode(block[i]) == u"INH") {
+                    height = Dc1Value(block[i]);
+                    found = first + 2 + i;
+                }
+        }
+    }
+    if (line)
+        *line = found;
     return height;
 }
 

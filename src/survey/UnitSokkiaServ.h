@@ -61,7 +61,8 @@ public:
     // empty for an index out of range.
     QStringList Block(int station) const;
     // SDR: columns 69-74 of the station line; DC1: the last "INH" value of the block.
-    QString InstrumentHeight(int station) const;
+    // line, when given, receives the file line (from 1) the text came from, 0 when none.
+    QString InstrumentHeight(int station, int* line = nullptr) const;
     QList<RFieldObservation> Observations(int station) const;
 
 private:

@@ -474,6 +474,7 @@ TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
         TTotalStationFormat Format;
         QStringList Lines;
         const char* Message;
+        bool StationField = false;   // refused before any row: the window keeps its height
     };
     const Case cases[] = {
         // The outside fuzz run's input: the height record before the station.
@@ -498,6 +499,13 @@ TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
         {"09F1 circle reading not a number", TTotalStationFormat::Sdr,
          {station, sight("10", "90", "1e5")},
          "Строка 2 файла: горизонтальный угол \"1e5\" - не число"},
+        // The instrument height is refused before any observation is read.
+        {"02TP instrument height", TTotalStationFormat::Sdr,
+         {height("1.5"), Record("02TP", {{5, "ST1"}, {69, "999999"}}, 75), sight("10", "90", "0")},
+         "Строка 2 файла: высота инструмента \"999999\" вне пределов от -1000 до 1000 м", true},
+        {"02TP instrument height not a number", TTotalStationFormat::Sdr,
+         {Record("02TP", {{5, "ST1"}, {69, "1.4O"}}, 75), sight("10", "90", "0")},
+         "Строка 1 файла: высота инструмента \"1.4O\" - не число", true},
         {"PPH height", TTotalStationFormat::Dc1,
          {"STA S1", "PPD 1", "RTD 10", "PPH 99999999999999999999"},
          "Строка 4 файла: высота цели \"99999999999999999999\" вне пределов от -1000 до 1000 м"},
@@ -510,29 +518,42 @@ TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
         {"RTH circle reading", TTotalStationFormat::Dc1,
          {"STA S1", "PPD 1", "RTH 400", "RTD 10"},
          "Строка 3 файла: горизонтальный угол \"400\" вне пределов от 0 до 360°"},
+        // The last INH of the block is the one in force, and the one named.
+        {"INH instrument height", TTotalStationFormat::Dc1,
+         {"STA S1", "INH 1.5", "PPD 1", "RTD 10", "INH 99999999999999999999"},
+         "Строка 5 файла: высота инструмента \"99999999999999999999\" вне пределов от -1000 до 1000 м", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TTotalStationFile file(c.Lines, c.Format);
         TTaheoRows rows;
-        QString instrument;
+        QString instrument = QStringLiteral("typed");
         try {
             ImportStation(file, 0, rows, instrument);
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, QString::fromUtf8(c.Message));
         }
+        if (c.StationField) {
+            EXPECT_EQ(instrument, QStringLiteral("typed"));
+            EXPECT_EQ(rows, TTaheoRows({SetDefLine2(QStringLiteral("1"))}));
+        }
     }
 
     // The ends of every range are values a field can hold.
     const TTotalStationFile edges(
-        {"STA S1", "PPD 1", "RTD 100000", "RTV 360", "RTH 0", "PPH -1000", "PPD 2", "RTD 0",
-         "RTV 0", "RTH 360", "PPH 1000"},
+        {"STA S1", "INH -1000", "PPD 1", "RTD 100000", "RTV 360", "RTH 0", "PPH -1000", "PPD 2",
+         "RTD 0", "RTV 0", "RTH 360", "PPH 1000"},
         TTotalStationFormat::Dc1);
     TTaheoRows rows;
     QString instrument;
     ImportStation(edges, 0, rows, instrument);
+    EXPECT_EQ(instrument, QStringLiteral("-1000"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0][2], QStringLiteral("-1000000"));
     EXPECT_EQ(rows[1][2], QStringLiteral("1000000"));
+    const TTotalStationFile sdrEdge({Record("02TP", {{5, "ST1"}, {69, "1000"}}, 75)},
+                                    TTotalStationFormat::Sdr);
+    ImportStation(sdrEdge, 0, rows, instrument);
+    EXPECT_EQ(instrument, QStringLiteral("1000"));
 }

@@ -107,6 +107,7 @@ const RFieldRange& RangeOf(TStationField field)
         {"наклонное расстояние", 0, 100000, " м"},
         {"вертикальный угол", 0, 360, "°"},
         {"горизонтальный угол", 0, 360, "°"},
+        {"высота инструмента", -1000, 1000, " м"},
     };
     return ranges[int(field)];
 }
@@ -279,10 +280,16 @@ void ImportStation(const TTotalStationFile& file, int station, TTaheoRows& rows,
                    QString& instrumentHeight)
 {
     const bool sdr = file.Format == TTotalStationFormat::Sdr;
-    const QString height = file.InstrumentHeight(station);
+    rows = {SetDefLine2(QStringLiteral("1"))};
+    int heightLine = 0;
+    const QString height = file.InstrumentHeight(station, &heightLine);
+    // The height goes on as text into the window's number field, which would read a
+    // foreign text as 0 and put a height of twenty digits into every elevation: only
+    // here is its line known to refuse it by.
+    if (!height.isEmpty())
+        StationFieldValue(height, TStationField::InstrumentHeight, heightLine);
     if (sdr || !height.isEmpty())
         instrumentHeight = height;
-    rows = {SetDefLine2(QStringLiteral("1"))};
 
     // Whole degrees and minutes with three decimals into two cells.
     const auto angle = [](const QString& text, TStationField field, int line, QString& degrees,

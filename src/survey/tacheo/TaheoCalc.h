@@ -43,11 +43,14 @@ QString CodeItem(const QString& name);
 // числа в строковом формате" with the module's trail lines.
 Extended StrToFlt(const QString& s);
 
-// The numeric fields of a total-station observation and the values each can mean: a
-// target height within ±1000 m, a slope distance from 0 to 100 km, a zenith angle and a
-// horizontal circle reading from 0 to 360 degrees. Beyond them a value is a damaged or
-// foreign field, and a height of sixteen digits no longer fits the millimetre cell.
-enum class TStationField { TargetHeight, SlopeDistance, ZenithAngle, CircleReading };
+// The numeric fields of a total-station station and observation and the values each can
+// mean: a target or instrument height within ±1000 m, a slope distance from 0 to 100 km,
+// a zenith angle and a horizontal circle reading from 0 to 360 degrees. Beyond them a
+// value is a damaged or foreign field, and a height of sixteen digits no longer fits the
+// millimetre cell.
+enum class TStationField {
+    TargetHeight, SlopeDistance, ZenithAngle, CircleReading, InstrumentHeight
+};
 enum class TFieldCheck { Value, NotNumber, OutOfRange };
 
 // The text as StrToFlt reads it, held to what field can mean; value is set only for
@@ -102,7 +105,9 @@ std::vector<RTaheoObject> CalculateObjects(const TTaheoRows& rows, const RTaheoS
 // by a new one; instrumentHeight receives the station's height when the file gives
 // one. A height, distance or angle that is no number or lies outside what its field can
 // mean raises as StationFieldValue, naming its line; rows receives the rows filled
-// before it. An empty distance is taken as it stands (the computation refuses it).
+// before it, and a refused instrument height leaves one default row and instrumentHeight
+// as it was. An empty distance is taken as it stands (the computation refuses it), and
+// so is an empty SDR instrument height (the window's field is emptied).
 void ImportStation(const TTotalStationFile& file, int station, TTaheoRows& rows,
                    QString& instrumentHeight);
 
