@@ -153,7 +153,12 @@ TFormNavigator::TFormNavigator(TFormMap& form)
     connect(MapScale, &QComboBox::activated, this, [this] { MapScaleChange(); });
 
     setFixedSize(RightColumn + RightWidth + Margin, CardTop + CardSize + Margin);
-    WidenToTitle(*this, true);
+    WidenToTitle(*this);
+    // What the title widens goes to the right column: a scale of eight digits is cut in
+    // the column's own width.
+    const int wider = width() - (RightColumn + RightWidth + Margin);
+    for (QWidget* w : {static_cast<QWidget*>(btIn), static_cast<QWidget*>(btOut), static_cast<QWidget*>(MapScale)})
+        w->resize(w->width() + wider, w->height());
 }
 
 TFormNavigator::~TFormNavigator()

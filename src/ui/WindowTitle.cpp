@@ -10,14 +10,15 @@ namespace {
 
 // The smallest title font of the window managers the program meets, in pixels.
 constexpr int LeastTitlePixels = 13;
-// The icon, the gaps and the buttons of a title bar: minimise, maximise and close, or
-// close alone.
-constexpr int FullBarRoom = 80;
-constexpr int CloseOnlyRoom = 56;
+// The icon, the gaps, the label's margins and the buttons of a title bar, as openbox
+// draws them: it shows minimise, maximise and close on a tool window too, whatever the
+// window asks for (only a bar too narrow for them drops them), and a short title wants
+// as much room about it as a long one (measured: 100 pixels show every title whole).
+constexpr int TitleBarRoom = 104;
 
 }  // namespace
 
-int TitleFitWidth(const QWidget& window, bool closeOnly)
+int TitleFitWidth(const QWidget& window)
 {
     QFont font = window.font();
     font.setBold(true);
@@ -29,12 +30,12 @@ int TitleFitWidth(const QWidget& window, bool closeOnly)
     usual.setBold(true);
     const QString& title = window.windowTitle();
     return std::max(QFontMetrics(font).horizontalAdvance(title), QFontMetrics(usual).horizontalAdvance(title)) +
-           (closeOnly ? CloseOnlyRoom : FullBarRoom);
+           TitleBarRoom;
 }
 
-void WidenToTitle(QWidget& window, bool closeOnly)
+void WidenToTitle(QWidget& window)
 {
-    const int fit = TitleFitWidth(window, closeOnly);
+    const int fit = TitleFitWidth(window);
     if (window.minimumWidth() == window.maximumWidth()) {
         if (window.width() < fit)
             window.setFixedWidth(fit);

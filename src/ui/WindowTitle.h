@@ -6,10 +6,9 @@
 
 class QWidget;
 
-// Pixels of client width that show the window's title whole. closeOnly: a tool window
-// whose title bar holds no more than a close button.
-int TitleFitWidth(const QWidget& window, bool closeOnly = false);
+// Pixels of client width that show the window's title whole.
+int TitleFitWidth(const QWidget& window);
 
 // Widens the window to TitleFitWidth when it is narrower, and keeps it from being made
 // narrower; a window of fixed width stays fixed at the wider width.
-void WidenToTitle(QWidget& window, bool closeOnly = false);
+void WidenToTitle(QWidget& window);

@@ -1,7 +1,8 @@
-// The titles of the windows the user met cut under a window manager: input windows and
-// questions wide enough for their titles in a window manager's bold title font with room
-// for the title bar's buttons, and the small tool windows wide enough with room for their
-// close button alone. Each window's picture is saved for a review by eye.
+// The titles of the windows the user met cut under a window manager: input windows,
+// questions and the small tool windows wide enough for their titles in a window manager's
+// bold title font with room for the title bar's icon and three buttons (openbox shows
+// them on tool windows too: 100 pixels beside the title show it whole there). Each
+// window's picture is saved for a review by eye.
 #include "MainWindowFixture.h"
 
 #include "dialogs/general/InputDialogs.h"
@@ -60,7 +61,7 @@ TEST(WindowTitles, InputAndMessageWindowsHoldTheirTitles)
     int i = 0;
     for (const auto& w : windows) {
         SCOPED_TRACE(w->windowTitle().toStdString());
-        EXPECT_GE(w->width(), TitleWidth(w->windowTitle()) + 80);
+        EXPECT_GE(w->width(), TitleWidth(w->windowTitle()) + 100);
         // The buttons stay inside the widened window, a message's in its middle.
         for (QPushButton* b : w->findChildren<QPushButton*>())
             EXPECT_TRUE(w->rect().contains(b->geometry())) << b->text().toStdString();
@@ -93,8 +94,8 @@ TEST(WindowTitles, ToolWindowsShowACloseButtonAndTheirTitles)
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
         EXPECT_FALSE(flags & Qt::WindowMinMaxButtonsHint);
-        EXPECT_GE(w->width(), TitleWidth(w->windowTitle()) + 56);
-        EXPECT_GE(w->minimumWidth(), TitleWidth(w->windowTitle()) + 56);
+        EXPECT_GE(w->width(), TitleWidth(w->windowTitle()) + 100);
+        EXPECT_GE(w->minimumWidth(), TitleWidth(w->windowTitle()) + 100);
         Review(*w, QStringLiteral("tool-") + QString::number(++i));
     }
 }

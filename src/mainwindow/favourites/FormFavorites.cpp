@@ -136,7 +136,7 @@ void TFormFavorites::Load(int kind)
     FolderWord = FavouritesFolderWord(kind);
     setWindowTitle(QStringLiteral("Избранные ") + FolderWord);
     // A palette of few buttons stays wide enough for its caption and close box.
-    WidenToTitle(*this, true);
+    WidenToTitle(*this);
     ClearToolBar();
 
     const QString folder = FavouritesFolder(FolderWord);

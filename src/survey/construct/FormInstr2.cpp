@@ -166,7 +166,7 @@ TFormInstr2::TFormInstr2(TFormMap& form)
     setWindowTitle(QStringLiteral("Геометрические построения"));
     setFont(DialogFont());
     setFixedSize(276, 196);
-    WidenToTitle(*this, true);
+    WidenToTitle(*this);
     if (form.FormInstr1)
         PaletteButton = form.FormInstr1->sbInstr2;
 
