@@ -265,9 +265,12 @@ TEST_F(CreatePoints, ATextThePlanCannotHoldLeavesNoPictureNoCommandNoUndoStep)
     const int step = UndoStep;
     const qsizetype journal = CommandLog->size();
 
+    // The preview follows the cursor at the view's scale: a size that shows at this one.
+    form.TextFontSize = 20 * Extended(MainMap->OutputScale) / MainMap->MapProp.Scale;
     form.TextCaption = QStringLiteral("угол α");
     TSurfaceDriver mouse(form);
     mouse.Move(100, 200);
+    EXPECT_NE(form.DisplaySurf->Canvas, clean) << "the preview follows the cursor";
     mouse.Click(100, 200);
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("Надпись: Знак \"α\" нельзя сохранить в плане"))) << said[0].toStdString();
