@@ -95,13 +95,13 @@ TEST(ReadOnlyProgramFolder, AChangedClassifierGoesToTheUsersDataFolderAndIsReadF
 }
 
 // Guards seven windows, one a file, when neither folder takes a write.
-TEST(ReadOnlyProgramFolder, BothFoldersClosedMakeOneMessageAtExit)
+TEST(ReadOnlyProgramFolder, BothFoldersClosedMakeOneMessageAtStartAndOneAtExit)
 {
     TMainWindowRun run(ClosedProgramFolder(true));
     run.Start();
     ASSERT_EQ(DataRootFolder, run.Folder());
     const size_t atStart = run.Messages.size();
-    ASSERT_GE(atStart, 1u);
+    ASSERT_EQ(atStart, 1u) << (atStart > 1 ? run.Messages[1].toStdString() : std::string());
     EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("Не удалось создать папку")))
         << run.Messages[0].toStdString();
     EXPECT_TRUE(run.Form().close());
