@@ -5,6 +5,7 @@
 #include "SurfaceTestSupport.h"
 
 #include "controls/TextListBox.h"
+#include "dialogs/DialogsTestSupport.h"
 #include "dialogs/general/InputDialogs.h"
 #include "dialogs/lists/UnitListWindows.h"
 #include "dialogs/objects/ObjectWindows.h"
@@ -136,17 +137,9 @@ QByteArray PlanCounts()
     return counts;
 }
 
-template <class T = QWidget>
-T* Named(QWidget* window, const char* name)
-{
-    T* control = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 void Press(QWidget* window, const char* name)
 {
-    if (auto* control = Named(window, name))
+    if (auto* control = Control(window, name))
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
                           QPoint(std::min(10, control->width() / 2), control->height() / 2));
 }
@@ -161,7 +154,7 @@ void ClickLine(QListWidget* list, int row)
 
 void Trigger(TFormMap& form, const char* item)
 {
-    if (auto* action = Named<QAction>(&form, item))
+    if (auto* action = Control<QAction>(&form, item))
         action->trigger();
 }
 
@@ -266,7 +259,7 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
              InWindow(
                  "TFormLineProp",
                  [](QWidget* w) {
-                     ClickLine(Named<TTextListBox>(w, "TLBNodes"), 1);
+                     ClickLine(Control<TTextListBox>(w, "TLBNodes"), 1);
                      Press(w, "btNodesDel");
                      Press(w, "BitBtn1");
                  },
@@ -288,7 +281,7 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
              InWindow(
                  "TFormPolygonProp",
                  [](QWidget* w) {
-                     ClickLine(Named<TTextListBox>(w, "TLBIntrPolygons"), 0);
+                     ClickLine(Control<TTextListBox>(w, "TLBIntrPolygons"), 0);
                      Press(w, "btDelIntrPolygon");
                      Press(w, "BitBtn1");
                  },
@@ -309,7 +302,7 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
              InWindow(
                  "TFormPointProp",
                  [](QWidget* w) {
-                     ClickLine(Named<TTextListBox>(w, "lbAutoTexts"), 0);
+                     ClickLine(Control<TTextListBox>(w, "lbAutoTexts"), 0);
                      Press(w, "btDel");
                      Press(w, "BitBtn1");
                  },
