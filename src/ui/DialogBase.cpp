@@ -8,8 +8,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>

@@ -35,22 +35,24 @@ TModalResult RunShowQNo(const QString& caption, const QString& text)
     return form.ShowModal();
 }
 
-TModalResult RunInpStr(QString& value, const QString& caption, const QString& text)
+// defaultNo: «Готово» destroys data, and Enter answers as Esc unless it holds the focus.
+TModalResult RunInpStrWindow(QString& value, const QString& caption, const QString& text, bool defaultNo)
 {
-    TFormInpStrDialog form(value, caption, text, DialogOwner());
+    TFormInpStrDialog form(value, caption, text, DialogOwner(), defaultNo);
     form.PlaceOnMouse();
     const TModalResult result = form.ShowModal();
     value = form.Edit1->text();
     return result;
 }
 
+TModalResult RunInpStr(QString& value, const QString& caption, const QString& text)
+{
+    return RunInpStrWindow(value, caption, text, false);
+}
+
 TModalResult RunInpStrNo(QString& value, const QString& caption, const QString& text)
 {
-    TFormInpStrDialog form(value, caption, text, DialogOwner(), true);
-    form.PlaceOnMouse();
-    const TModalResult result = form.ShowModal();
-    value = form.Edit1->text();
-    return result;
+    return RunInpStrWindow(value, caption, text, true);
 }
 
 TModalResult RunInpStr2(QString& masked, QString& free, const QString& caption,

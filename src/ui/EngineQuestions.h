@@ -16,7 +16,7 @@ public:
     explicit TFormQDelObjectsDialog(const QStringList& lines, QWidget* parent = nullptr);
 
     TTextListBox* ListBox1;   // scrolls sideways for long lines; holds the focus
-    QPushButton* Button1;   // "Готово", not the default: Enter answers as Esc"
+    QPushButton* Button1;   // "Готово", not the default: Enter answers as Esc
 };
 
 class TFormDublicateItemDialog : public TMessageWindow {

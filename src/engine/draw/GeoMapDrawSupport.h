@@ -186,12 +186,13 @@ inline TObjectExtent PlanBoxOf(const TGeoMap& m, const QRect& r)
     return box;
 }
 
-// Opens the painter on the picture when no drawing has it open (a routine called on its
-// own, between drawings) and closes it again at the end of the scope.
 // The painter the calling thread records its share of a drawing's walk with, while it
 // does (the walk on several threads); null: the plan's own.
 TMapPainter*& SharePainter();
 
+// Opens the painter on the picture when no drawing has it open (a routine called on its
+// own, between drawings) and closes it again at the end of the scope; within a share of
+// the walk, the share's painter serves.
 class TPaintScope {
 public:
     explicit TPaintScope(TGeoMap& map) : Map(map)
