@@ -8,9 +8,10 @@
 #                                     same sanitizers in the fuzz build, build-fuzz/, which
 #                                     scripts/fuzz-smoke.sh then reuses: the core is compiled
 #                                     once for both; any report fails the run
-#   scripts/test.sh --tsan            the drawing's tests (the tile workers, the glyph cache,
-#                                     the extents) built with clang and ThreadSanitizer in
-#                                     build-tsan/; the first report fails the run
+#   scripts/test.sh --tsan            the tests of the threads (the tile workers, the walk's
+#                                     shares, the glyph cache, the extents, the signs rendered
+#                                     on every core, the snapshot writer) built with clang and
+#                                     ThreadSanitizer in build-tsan/; the first report fails
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build
@@ -22,9 +23,11 @@ TSAN=0
 # takes files and commands from outside. The window programs stay out (slow under the
 # sanitizers, and their code reads nothing the core has not checked).
 SANITIZED_TESTS=(test_platform test_foundation test_semantics test_engine test_imaging)
-# The tests that run the drawing's threads: the tiled drawing against the plain one, the
-# glyph cache from many threads, the extents the part redraws and hit tests read.
-TSAN_TESTS='Draw*:CoordGrid*:GlyphCache*:GlyphStore*:ObjectExtents*:HitTestExtents*'
+# The tests that run the program's threads: the tiled drawing against the plain one, the
+# walk's shares, the glyph cache from many threads, the extents the part redraws and hit
+# tests read, the signs rendered on every core, and the snapshots written beside the window
+# (not the crash's wait for them: a death test forks, which the sanitizer refuses).
+TSAN_TESTS='Draw*:CoordGrid*:GlyphCache*:GlyphStore*:ObjectExtents*:HitTestExtents*:ParallelRender*:Session*'
 case "${1:-}" in
     "") ;;
     # A sanitizer's report names source lines: that build keeps its debug information.
