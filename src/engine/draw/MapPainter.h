@@ -116,8 +116,9 @@ public:
     std::size_t LeftOut() const { return LeftOutCount; }
 
     // A sink of the caller's told of every primitive the plain painting paints, after
-    // the picture has it (the benchmarks collect a drawing's primitives through it); a
-    // drawing observed paints plainly. Not owned.
+    // the picture has it: the whole-plan raster export measures its texts as drawn
+    // through it, and the benchmarks collect a drawing's primitives. A drawing observed
+    // paints plainly. Not owned.
     TPaintSink* Observer = nullptr;
 
 private:
