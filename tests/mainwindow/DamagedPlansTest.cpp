@@ -438,6 +438,9 @@ TEST(DamagedPlans, AWriteProtectedRunFolderIsReportedAndSaveStillWorks)
     ASSERT_EQ(run.Messages.size(), 1u);
     EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("Снимок плана не записан"))) << run.Messages[0].toStdString();
     EXPECT_TRUE(run.Messages[0].contains(undo)) << run.Messages[0].toStdString();
+    // What to do, not only what happened.
+    EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("разрешите запись в папку")))
+        << run.Messages[0].toStdString();
     EXPECT_EQ(UndoStep, 0) << "the step whose snapshot is missing is given back";
     EXPECT_GE(MainMap->IndexOfPage(QStringLiteral("добавленный")), 0);
     TSaveAnswer dialog;
