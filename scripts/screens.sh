@@ -14,8 +14,9 @@
 # each tool window (the navigator, the construction tools, the points' favourites, then two
 # at once) the program is started, the tool windows are opened with the palette's buttons,
 # the main window gets Alt+F4, and the process must end within 15 s with no window left
-# and "Настройки.wri" and "Последние файлы.wri" written anew. It prints one line a case
-# and fails when one does; each case's screen before Alt+F4 is kept as <case>.png.
+# and "Настройки.wri" and "Последние файлы.wri" written anew; the tool windows must show
+# a close button only. It prints one line a case and fails when one does; each case's
+# screen before Alt+F4 is kept as <case>.png.
 #   bash scripts/screens.sh --exit [folder]
 #
 # Needs a built program (bash scripts/run.sh or cmake --build build --target velmora6) and
@@ -171,6 +172,15 @@ exit_case() {
         [ -n "$(shown_window "$title")" ] || { echo "FAIL $name: $tool did not open"; kill "$pid"; return 1; }
     done
     import -window root "$out/$name.png"
+    # A tool window's title bar holds a close button only, as the palette's: the window
+    # manager allows no minimising where it draws no minimise button.
+    local failures=() id
+    for title in "Инструменты" "Навигатор" "Геометрические построения" "Избранные"; do
+        id="$(shown_window "$title")"
+        [ -n "$id" ] || continue
+        xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_MINIMIZE" &&
+            failures+=("«$title» has a minimise button")
+    done
     local main
     main="$(shown_window "Free Velmorant 6")"
     [ -n "$main" ] || { echo "FAIL $name: no main window"; kill "$pid"; return 1; }
@@ -192,7 +202,6 @@ PY
         kill -0 "$pid" 2>/dev/null || { ended=1; break; }
         sleep 0.5
     done
-    local failures=()
     if [ -z "$ended" ]; then
         failures+=("the process still runs 15 s after Alt+F4")
         local left

@@ -5,6 +5,7 @@
 #include "engine/GeoMap.h"
 #include "engine/view/DisplayScale.h"
 #include "ui/DialogBase.h"
+#include "ui/WindowTitle.h"
 #include "mainwindow/FormNavigator.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/UnitMap.h"
@@ -93,6 +94,7 @@ TFormInstr1::TFormInstr1(TFormMap& form, QWidget* owner)
     setObjectName(QStringLiteral("FormInstr1"));
     setWindowTitle(QStringLiteral("Инструменты"));
     setFont(DialogFont());
+    ShowCloseButtonOnly(*this);
     // It stays on top of every window: a message placed at the mouse goes beside it.
     KeepPlacementsClearOf(this);
 

@@ -60,6 +60,7 @@ TFormNavigator::TFormNavigator(TFormMap& form)
     setObjectName(QStringLiteral("FormNavigator"));
     setWindowTitle(QStringLiteral("Навигатор"));
     setFont(DialogFont());
+    ShowCloseButtonOnly(*this);
     setWindowOpacity(200.0 / 255);
 
     auto button = [this](const char* name, const char* hint, QRect place) {

@@ -1,6 +1,8 @@
-// The limits of the settings that are numbers, ends included: one table for the settings
-// window, which keeps its inputs inside them, and for the settings file's reader, which
-// refuses a value outside. What the window accepts is therefore always read back.
+// The limits of the settings that are numbers, ends included: one table for the windows
+// that take them (the settings window, the coordinate labels' offsets among the object
+// creation settings), which keep their inputs inside them, and for the settings file's
+// reader, which refuses a value outside. What a window accepts is therefore always read
+// back.
 #pragma once
 
 #include "platform/Platform.h"

@@ -222,6 +222,11 @@ void TFormMap::BuildStatusBar()
         bar->addWidget(label);
         StatusPanels[i] = label;
     }
+    // It takes what room the panels leave and never widens the window.
+    ModeHint = new QLabel(bar);
+    ModeHint->setObjectName(QStringLiteral("ModeHint"));
+    ModeHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(ModeHint, 1);
 }
 
 void TFormMap::LoadCursors()

@@ -800,6 +800,9 @@ public:
     TDisplaySurface* DisplaySurf = nullptr;
     QLabel* BackGround = nullptr;
     std::array<QLabel*, 6> StatusPanels{};
+    // What a mode that no window asks for waits for, right of the panels while it lasts
+    // (a status message would hide them).
+    QLabel* ModeHint = nullptr;
     // A long reading or drawing says its share done in the timings panel: the engine's
     // wait cursors nested, since when the outer one is up (ms of ProgressClock), the share
     // shown (-1 none) and the panel's text before it, given back at the end.

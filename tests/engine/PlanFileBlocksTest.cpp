@@ -12,7 +12,10 @@ protected:
     // so long decides where the block boundary falls.
     void WritePadded(const QString& name, qsizetype length, const QByteArray& end)
     {
-        const QByteArray fixture = Fixture();
+        WritePadded(name, length, end, Fixture());
+    }
+    void WritePadded(const QString& name, qsizetype length, const QByteArray& end, const QByteArray& fixture)
+    {
         const qsizetype firstEnd = fixture.indexOf("\r\n") + 2;
         QByteArray bytes = fixture.left(firstEnd);
         bytes += EncodeCodePage(QStringLiteral("{ИНФ\r\n"));
@@ -59,6 +62,37 @@ TEST_F(PlanFileBlocks, LineEndsAcrossBlockBoundariesReadAsInOneBlock)
         }
     }
     EXPECT_TRUE(Files.Messages().isEmpty()) << Files.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// Guards the line a bad value is reported at: lone CRs, which break the information
+// text inside its line, moved it on by one each, so "Исправьте строку N" sent the user
+// to a later line. It is the line a text editor shows, wherever a block ends.
+TEST_F(PlanFileBlocks, TheLineNamedIsTheOneATextEditorShowsWhereverABlockEnds)
+{
+    constexpr qsizetype block = 1 << 20;
+    QByteArray fixture = Fixture();
+    const QByteArray angle = EncodeCodePage(QStringLiteral("|пов|"));
+    ASSERT_GT(fixture.indexOf(angle), 0);
+    fixture.insert(fixture.indexOf(angle) + angle.size(), EncodeCodePage(QStringLiteral("90°")));
+    for (const QByteArray& end : {QByteArray("\r"), QByteArray("\r\n"), QByteArray("\n")}) {
+        // The long line's end walks over the first block boundary byte by byte.
+        std::vector<qsizetype> lengths{5};
+        for (qsizetype length = block - 40; length <= block - 16; ++length)
+            lengths.push_back(length);
+        for (const qsizetype length : lengths) {
+            SCOPED_TRACE(end.toHex().toStdString() + " " + std::to_string(length));
+            WritePadded(QStringLiteral("bad.500"), length, end, fixture);
+            QFile file(PlanPath(QStringLiteral("bad.500")));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const int line = int(bytes.left(bytes.indexOf(angle)).count('\n')) + 1;
+            TGeoMap map;
+            map.Services = &Files;
+            LoadEverything(map);
+            const QString raised = RaisedBy([&] { map.ReadDataFromFile(QStringLiteral("bad.500"), true); });
+            EXPECT_TRUE(raised.contains(QStringLiteral("сбой в строке %1 файла").arg(line))) << raised.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -610,8 +610,10 @@ TEST_F(PlanFile, DamagedFilesAreRefusedWithThePlanAsItWas)
         {"random bytes", noise, QStringLiteral("Файл \"bad.500\" не является файлом плана")},
         {"cut inside a line record", fixture.left(fixture.indexOf("$11,0 21,0") + 4),
          QStringLiteral("Не найден пробел-разделитель чисел в строке")},
+        // The line named as a text editor numbers it: the information text's lone CRs
+        // above it start no lines of their own.
         {"cut after a whole line", fixture.left(fixture.indexOf(EncodeCodePage(QStringLiteral("}ТОЧ")))),
-         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (105) остались "
+         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (99) остались "
                         "незакрытыми разделы ЛСТ, СЛО, ТОЧ")},
         {"information never closed", PlanBytes(head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("текст")}),
          QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (4) остались "

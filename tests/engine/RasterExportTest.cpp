@@ -267,8 +267,10 @@ TEST_F(RasterExport, RefusalsAndFailuresLeaveTheDocumentAsItWas)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
-// A plan of texts alone, each standing at an edge of the square 0..100 m and reaching
-// out of it: upright to the south and the east, turned to the north and the west.
+// A plan of texts and captions, each standing at an edge of the square 0..100 m and
+// reaching out of it: the texts upright to the south and the east, turned to the north
+// and the west; the captions of four spot heights inside the square, moved by their
+// user placement (millimetres of the plan, north and east) farther out than the texts.
 class RasterExportTexts : public RasterExport {
 protected:
     void SetUp() override
@@ -278,9 +280,24 @@ protected:
                                  "mcNewText=<0><0><СЕВЕРНЫЙ КРАЙ><100><40><1800><1><><0>",
                                  "mcNewText=<0><0><ЮЖНЫЙ КРАЙ><0><40><0><1><><0>",
                                  "mcNewText=<0><0><ЗАПАДНЫЙ КРАЙ><60><0><2700><1><><0>",
-                                 "mcNewText=<0><0><ВОСТОЧНЫЙ КРАЙ><50><100><0><1><><0>"})
+                                 "mcNewText=<0><0><ВОСТОЧНЫЙ КРАЙ><50><100><0><1><><0>",
+                                 "mcNewPoint=<0><0><ОТА/Ф001;ИВ101.11><97><75><2><0><[{12}{0}{0}{1}{1}]><0><0>",
+                                 "mcNewPoint=<0><0><ОТА/Ф001;ИВ102.22><3><75><2><0><[{-14}{0}{0}{1}{1}]><0><0>",
+                                 "mcNewPoint=<0><0><ОТА/Ф001;ИВ103.33><25><3><2><0><[{0}{-24}{0}{1}{1}]><0><0>",
+                                 "mcNewPoint=<0><0><ОТА/Ф001;ИВ104.44><25><97><2><0><[{0}{30}{0}{1}{1}]><0><0>"})
             M().StrToComm(QString::fromUtf8(line));
         M().Draw(SurfaceW, SurfaceH, 0, ddScreen);
+    }
+
+    // Each spot height has its caption, as the signs' rules made it for the drawing.
+    void ExpectCaptions()
+    {
+        const TGPoints& points = M().Pages.At(0)->Layers.At(0)->Points;
+        ASSERT_EQ(points.GetCount(), 4);
+        for (const auto& p : points) {
+            ASSERT_EQ(p->AutoTexts.GetCount(), 1) << p->Semantics.toStdString();
+            EXPECT_TRUE(p->Semantics.endsWith(p->AutoTexts.At(0)->Text)) << p->Semantics.toStdString();
+        }
     }
 
     // The rectangle of the dark pixels (the texts are black on white) and their count.
@@ -316,12 +333,15 @@ TEST_F(RasterExportTexts, WholePlanHoldsEveryTextInEachFormatAndResolution)
             TScopedProgramDialogHooks hooks(Answer(500, dpi, 6));
             const QString whole = Out(QString::fromUtf8(f.Name));
             SaveWholePlanToRaster(M(), whole, true, 0, 0, 100, 100);
+            ExpectCaptions();
             // The same plan drawn with room to spare: all of every text.
             const QString larger = Out(QStringLiteral("шире.") + QFileInfo(whole).suffix());
             M().SaveToRaster(larger, true, -30, -30, 130, 130);
             ASSERT_EQ(MessageCount(), 0);
             const QImage picture = f.Read(whole);
             ASSERT_FALSE(picture.isNull());
+            if (const QString look = qEnvironmentVariable("VELMORA_LOOK_DIR"); !look.isEmpty())
+                picture.save(look + QStringLiteral("/whole-plan-%1-%2.png").arg(QFileInfo(whole).suffix()).arg(int(dpi)));
             const RDark inWhole = Dark(picture);
             const RDark inLarger = Dark(f.Read(larger));
             ASSERT_GT(inLarger.Count, 0);

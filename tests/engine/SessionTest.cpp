@@ -912,6 +912,7 @@ TEST_F(SessionFailures, ASnapshotFailingInTheBackgroundIsSaidAfterTheEditWhichSt
     }
     ASSERT_EQ(said().size(), 1u);
     EXPECT_TRUE(said()[0].contains(Snapshot(2))) << said()[0].toStdString();
+    EXPECT_TRUE(said()[0].contains(QStringLiteral("Освободите место на диске"))) << said()[0].toStdString();
     Map->WaitSnapshots();
     // Once per write that failed: when the first failure is known before the second
     // command, that command writes the missing step again, and fails again.

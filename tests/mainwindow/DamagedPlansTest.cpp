@@ -289,6 +289,8 @@ TEST(DamagedPlans, ACutPlanOrABadNumberIsAPlainMessageAndNoReport)
     ASSERT_GT(angle, 0);
     badNumber.insert(angle + 5, EncodeCodePage(QStringLiteral("90°")));
     const int badLine = int(badNumber.left(angle).count('\n')) + 1;
+    ASSERT_GT(badNumber.left(angle).count('\r'), badNumber.left(angle).count("\r\n"))
+        << "lone CRs stand above the bad value";
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -319,15 +321,13 @@ TEST(DamagedPlans, ACutPlanOrABadNumberIsAPlainMessageAndNoReport)
         const QString& message = run.Messages[0];
         for (const QString& part : c.said)
             EXPECT_TRUE(message.contains(part)) << message.toStdString();
-        // A text's values are taken when its block goes on, so the line named is the one
-        // where the fault showed: at the bad value or a few lines after it.
+        // The line is named as a text editor numbers it: the plan's information text,
+        // broken by lone CRs above the bad value, moved the number on by its breaks.
         if (c.bytes == badNumber) {
-            const QRegularExpressionMatch at =
-                QRegularExpression(QStringLiteral("сбой в строке (\\d+) ")).match(message);
-            ASSERT_TRUE(at.hasMatch()) << message.toStdString();
-            EXPECT_GE(at.captured(1).toInt(), badLine);
-            EXPECT_LE(at.captured(1).toInt(), badLine + 8);
-            EXPECT_TRUE(message.contains(QStringLiteral("Исправьте строку ") + at.captured(1)));
+            EXPECT_TRUE(message.contains(QStringLiteral("сбой в строке %1 файла").arg(badLine)))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("Исправьте строку %1 ").arg(badLine)))
+                << message.toStdString();
         }
         EXPECT_FALSE(message.contains(QStringLiteral("procedure"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Module name"))) << message.toStdString();
@@ -438,6 +438,9 @@ TEST(DamagedPlans, AWriteProtectedRunFolderIsReportedAndSaveStillWorks)
     ASSERT_EQ(run.Messages.size(), 1u);
     EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("Снимок плана не записан"))) << run.Messages[0].toStdString();
     EXPECT_TRUE(run.Messages[0].contains(undo)) << run.Messages[0].toStdString();
+    // What to do, not only what happened.
+    EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("разрешите запись в папку")))
+        << run.Messages[0].toStdString();
     EXPECT_EQ(UndoStep, 0) << "the step whose snapshot is missing is given back";
     EXPECT_GE(MainMap->IndexOfPage(QStringLiteral("добавленный")), 0);
     TSaveAnswer dialog;

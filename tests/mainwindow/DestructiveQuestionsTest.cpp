@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -71,11 +72,16 @@ private:
 };
 
 // Expects the question window with «Нет» as its default and focus (a window without «Нет»:
-// no default button and no button focused), and presses Enter.
-void ExpectNoByDefaultAndPressEnter(TModalScript& script, const char* window, QString& caption)
+// no default button and no button focused), and presses Enter. The window's caption and
+// the texts it shows are kept.
+void ExpectNoByDefaultAndPressEnter(TModalScript& script, const char* window, QString& caption, QString& said)
 {
-    script.Then(window, [&caption](QWidget* w) {
+    script.Then(window, [&caption, &said](QWidget* w) {
         caption = w->windowTitle();
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            said += label->text() + u'\n';
+        for (const QTextEdit* memo : w->findChildren<QTextEdit*>())
+            said += memo->toPlainText() + u'\n';
         const QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
         QPushButton* no = nullptr;
         for (QPushButton* b : buttons)
@@ -185,7 +191,7 @@ const QString Punkt = QStringLiteral("Пункт съемочного обосн
 }  // namespace
 
 // Guards Enter destroying what the user made: writing a plan that did not open whole over
-// its own file (33 bytes over 487), deleting an object, a contour, nodes, holes, autotext
+// its own file (33 bytes over 487), deleting an object, an inner contour, nodes, holes, autotext
 // settings, sheets, objects found or listed, a sign file, a classifier entry, writing a
 // sign over its file, and saving value lists whose codes move.
 TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
@@ -199,6 +205,8 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
         std::function<QByteArray(TMainWindowRun&)> kept;
         // The user's path to the question.
         std::function<void(TMainWindowRun&)> ask;
+        // What the question says, where its caption is another question's too.
+        const char* text = nullptr;
     };
     const auto plan = [](TMainWindowRun&) { return PlanCounts(); };
     const QString damaged = QStringLiteral("повреждённый.500");
@@ -248,6 +256,24 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
              form.SelectedIndex = 1;
              form.EditPolygonObject(peDeleteNode);
          }},
+        {"an inner contour's last node but two", "TFormShowQDialog", "Удаление площадного объекта",
+         [](TMainWindowRun& run) {
+             NewSheetAndLayer();
+             MainMap->StrToComm(QStringLiteral(
+                 "mcNewPolygon=<0><0><ЗДН><[{100}{100}{-1}{0}{0}{0}{0}][{180}{100}{-1}{0}{0}{0}{0}]"
+                 "[{180}{180}{-1}{0}{0}{0}{0}][{100}{180}{-1}{0}{0}{0}{0}]><2><><0><0>"
+                 "<([{150}{150}{-1}{0}{0}][{170}{150}{-1}{0}{0}][{170}{170}{-1}{0}{0}])><-1>"));
+             ChooseAt(run.Form(), 110, 110);
+         },
+         plan,
+         [](TMainWindowRun& run) {
+             TFormMap& form = run.Form();
+             form.SelectedPart = 1;
+             form.SelectedContour = 1;   // the first inner contour
+             form.SelectedIndex = 1;
+             form.EditPolygonObject(peDeleteNode);
+         },
+         "В выбранном контуре останется менее 3 узлов; удалить контур?"},
         {"a node in the line window", "TFormShowQDialog", "Удаление узлов линейного объекта",
          [](TMainWindowRun&) {
              NewSheetAndLayer();
@@ -452,11 +478,13 @@ TEST(DestructiveQuestions, NoIsTheDefaultAndEnterKeepsTheData)
         const TRealDestructiveQuestions question;
         const QByteArray before = c.kept(run);
         TModalScript script;
-        QString caption;
-        ExpectNoByDefaultAndPressEnter(script, c.window, caption);
+        QString caption, said;
+        ExpectNoByDefaultAndPressEnter(script, c.window, caption, said);
         c.ask(run);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        if (c.text)
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.text))) << said.toStdString();
         EXPECT_EQ(c.kept(run), before);
     }
 }

@@ -9,10 +9,12 @@
 #include "support/ModalScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -221,12 +223,15 @@ TEST(PrintToPdf, ThePrintDialogAsShown)
 }
 
 // Guards the print's place asked for by nothing the user could see: after "Ok" the status
-// line says what to do, and Esc gives the print up with nothing printed.
+// line says what to do, whole on a screen 1366 wide, beside the scale, coordinate and
+// count panels (a status message hid them), and Esc gives the print up with nothing
+// printed.
 TEST(PrintToPdf, AfterOkTheStatusLineAsksForTheCornerAndEscGivesUp)
 {
     TMainWindowRun run;
     run.Start();
     TFormMap& form = run.Form();
+    form.resize(1366, 700);
     const QString pdf = run.Folder() + QStringLiteral("не печатать.pdf");
     NoWhereToPrint(ProgramPrinter());
     MapHooks().PrintDialog = [&](QPrinter& printer, QWidget*) {
@@ -238,13 +243,28 @@ TEST(PrintToPdf, AfterOkTheStatusLineAsksForTheCornerAndEscGivesUp)
     const TMouseMode before = form.MouseMode;
     form.findChild<QAction*>(QStringLiteral("NPrintPlan"))->trigger();
     ASSERT_EQ(form.MouseMode, mmPrintArea);
-    EXPECT_TRUE(form.statusBar()->currentMessage().startsWith(QStringLiteral("щелкните на плане угол листа")))
-        << form.statusBar()->currentMessage().toStdString();
-
     TSurfaceDriver(form).Move(100, 100);
+    QApplication::processEvents();
+    auto* hint = form.statusBar()->findChild<QLabel*>(QStringLiteral("ModeHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Щелкните левый верхний угол листа")))
+        << hint->text().toStdString();
+    EXPECT_GE(hint->contentsRect().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
+    const QRect bar = form.statusBar()->rect();
+    for (QLabel* panel : form.StatusPanels) {
+        SCOPED_TRACE(panel->text().toStdString());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(panel->geometry().intersects(hint->geometry()));
+        EXPECT_TRUE(bar.contains(panel->geometry()));
+    }
+    EXPECT_FALSE(form.StatusPanels[1]->text().isEmpty()) << "the pointer's X is shown";
+    SaveGrab(form, QStringLiteral("print-area-hint"));
+
     QTest::keyClick(form.DisplaySurf, Qt::Key_Escape);
     EXPECT_EQ(form.MouseMode, before);
-    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(hint->text().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     MapHooks().PrintDialog = nullptr;
 }

@@ -6,12 +6,14 @@
 #include "editors/classifier/UnitSemDialog.h"
 #include "foundation/TextFiles.h"
 #include "semantics/codec/SemCodec.h"
+#include "support/CopyTree.h"
 #include "support/TestHelpers.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -70,6 +72,39 @@ TEST(ReadOnlyProgramFolder, AnExitThatChangedNothingWritesNothingThereAndTheMove
     EXPECT_EQ(Files(classifier), before);
     EXPECT_FALSE(QFileInfo::exists(DataHome() + QStringLiteral("Семантика")));
     EXPECT_TRUE(QFileInfo::exists(UserFolder + QStringLiteral("/Настройки.wri")));
+}
+
+// Guards the notice of the moved user data said at every start: once the first start has
+// made the user's folders in the data folder, the next start there says nothing.
+TEST(ReadOnlyProgramFolder, TheMoveIsSaidOnTheFirstStartAndNotOnTheNext)
+{
+    const QTemporaryDir kept;   // the user's data folder as the first run left it
+    ASSERT_TRUE(kept.isValid());
+    {
+        TMainWindowRun run(ClosedProgramFolder());
+        run.Start();
+        ASSERT_EQ(DataRootFolder, DataHome());
+        ASSERT_EQ(run.Messages.size(), 1u);
+        EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("закрыта для записи"))) << run.Messages[0].toStdString();
+        EXPECT_TRUE(run.Form().close());
+        run.Finish();
+        EXPECT_EQ(run.Messages.size(), 1u) << run.Messages.back().toStdString();
+        ASSERT_TRUE(CopyTree(DataHome(), kept.path() + QStringLiteral("/velmora6")));
+    }
+    TMainWindowRun::TOptions next = ClosedProgramFolder();
+    next.Now = next.Now.addDays(1);
+    next.Prepare = [close = next.Prepare, &kept](const QString& program) {
+        close(program);
+        ASSERT_TRUE(CopyTree(kept.path() + QStringLiteral("/velmora6"), DataHome()));
+    };
+    TMainWindowRun run(next);
+    run.Start();
+    ASSERT_EQ(DataRootFolder, DataHome());
+    EXPECT_EQ(run.LicenceShown, 0) << "the user is known there";
+    EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
+    EXPECT_TRUE(run.Form().close());
+    run.Finish();
+    EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
 }
 
 TEST(ReadOnlyProgramFolder, AChangedClassifierGoesToTheUsersDataFolderAndIsReadFromThere)

@@ -3,15 +3,24 @@
 // without a message.
 #include "MainWindowFixture.h"
 
+#include "controls/ExSpeedButton.h"
+#include "dialogs/objects/FormObjectDest.h"
 #include "dialogs/settings/UnitSetup.h"
+#include "foundation/ProgramDialogs.h"
+#include "mainwindow/FormInstr1.h"
+#include "mainwindow/PaletteWindows.h"
 #include "ui/NumEdit.h"
 #include "mainwindow/SetupRanges.h"
 #include "mainwindow/UnitMapSetup.h"
 #include "mainwindow/VclTimer.h"
 #include "support/ModalScript.h"
+#include "support/WidgetEvents.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,5 +128,66 @@ TEST(SettingsLimits, AResolutionOutsideTheRangeIsRefusedByTheWindow)
         ASSERT_EQ(run.Messages.size(), 1u);
         EXPECT_TRUE(run.Messages[0].contains(QStringLiteral("Разрешение экрана должно быть от 10 до 2400")))
             << run.Messages[0].toStdString();
+    }
+}
+
+// Guards the coordinate labels' offsets, written to the settings file too, typed in the
+// object creation settings without a limit: one past the file's range was lost at the
+// next start. Clamped as the input is left, the value is read back unchanged.
+TEST(SettingsLimits, CoordinateLabelOffsetsTheCreationWindowTakesAreReadBackUnchanged)
+{
+    struct Case {
+        const char* name;
+        int input;          // 0 ... 15: dx, dy of the eight places
+        const char* typed;
+        Extended kept;
+    };
+    const Case cases[] = {
+        {"dx past the end", 0, "5000000", 1e6L},
+        {"dy below the start", 1, "-2000000", -1e6L},
+        {"dx at the end", 14, "1000000", 1e6L},
+        {"dy inside", 15, "-12,5", -12.5L},
+    };
+    TMainWindowRun::TOptions options;
+    options.CollectMessages = true;
+    TMainWindowRun run(options);
+    run.Start();
+    TFormMap& form = run.Form();
+    InstallPaletteWindows();
+    TScopedProgramDialogHooks program;
+    InstallObjectDestWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.Messages.clear();
+        TModalScript script;
+        script.Then("TFormObjectDest", [&c](QWidget* w) {
+            QApplication::setActiveWindow(w);   // as the window manager makes it
+            auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pcObjects"));
+            ASSERT_NE(pages, nullptr);
+            QTabBar* tabs = pages->tabBar();
+            int tab = 0;
+            while (tab < tabs->count() && tabs->tabText(tab) != QStringLiteral("Подписи координат"))
+                ++tab;
+            ASSERT_LT(tab, tabs->count());
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+            auto* edit = w->findChild<TNumEdit*>(QStringLiteral("NumEdit%1").arg(c.input + 1));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(edit->isVisible());
+            TypeOver(edit, QString::fromUtf8(c.typed));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(edit->FloatValue(), c.kept) << "the input shows what is kept";
+            Esc(w);
+        });
+        ClickMiddle(form.FormInstr1->sbCreateProp, Qt::LeftButton);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(form.CoordLabelOffsets[c.input], c.kept);
+        const QStringList after = Written(form);
+        const QString file = run.Folder() + QStringLiteral("настройки.wri");
+        WriteSetupFile(file, form, *MainMap);
+        form.SetDefaults();
+        ASSERT_TRUE(ReadSetupFile(file, form, *MainMap));
+        EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
+        EXPECT_EQ(Written(form), after);
+        EXPECT_EQ(form.CoordLabelOffsets[c.input], c.kept);
     }
 }

@@ -1,12 +1,13 @@
 // The titles of the windows the user met cut under a window manager: input windows,
 // questions and the small tool windows wide enough for their titles in a window manager's
 // bold title font with room for the title bar's icon and three buttons (openbox shows
-// them on tool windows too: 100 pixels beside the title show it whole there). Each
-// window's picture is saved for a review by eye.
+// them on dialogs: 100 pixels beside the title show it whole there); the tool windows
+// show a close button only. Each window's picture is saved for a review by eye.
 #include "MainWindowFixture.h"
 
 #include "dialogs/general/InputDialogs.h"
 #include "ui/ServDialogsWindows.h"
+#include "mainwindow/FormInstr1.h"
 #include "mainwindow/FormNavigator.h"
 #include "mainwindow/favourites/FormFavorites.h"
 #include "survey/construct/FormInstr2.h"
@@ -86,10 +87,15 @@ TEST(WindowTitles, ToolWindowsShowACloseButtonAndTheirTitles)
         palette->Load(kind);
         windows.push_back(std::move(palette));
     }
+    // A window manager draws the buttons its type gives (openbox: minimise and maximise on
+    // a utility window whatever the flags say, none on a toolbar), as on the palette.
+    ASSERT_NE(form.FormInstr1, nullptr);
+    EXPECT_TRUE(form.FormInstr1->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
     int i = 0;
     for (const auto& w : windows) {
         SCOPED_TRACE(w->windowTitle().toStdString());
         EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
         const Qt::WindowFlags flags = w->windowFlags();
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint);

@@ -7,6 +7,7 @@
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/PlanTextEdit.h"
 #include "dialogs/objects/UnitTextProp.h"
+#include "dialogs/settings/SetupInputs.h"
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
 #include "ui/FontStyleButtons.h"
@@ -324,6 +325,8 @@ TFormObjectDest::TFormObjectDest(const RObjectDest& values, int page, QWidget* p
         const QByteArray name = "NumEdit" + QByteArray::number(i + 1);
         NumEdits[i] = RealNumEdit(labels, name.constData(), 2, QRect(x + 22, y, 80, 21));
         NumEdits[i]->SetFloatValue(values.CoordLabelOffsets[i]);
+        // The settings file holds the offsets: one it would refuse is never kept here.
+        KeepRealInRange(NumEdits[i], SetupRange::CoordLabelOffset);
     }
     Caption(labels, QStringLiteral("Стиль"), QRect(8, 128, 40, 16));
     ComboBox1 = new QComboBox(labels);
@@ -591,7 +594,7 @@ RObjectDest TFormObjectDest::Values() const
 
     v.ShowPolygonPopup = cbShowPopup->isChecked() ? 1 : 0;
     for (int i = 0; i < 16; ++i)
-        v.CoordLabelOffsets[i] = NumEdits[i]->FloatValue();
+        v.CoordLabelOffsets[i] = ClampedReal(NumEdits[i], SetupRange::CoordLabelOffset);
     v.CoordLabelStyle = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : CoordLabelStyle;
     return v;
 }

@@ -12,7 +12,7 @@
 #include "foundation/ServDialogs.h"
 #include "foundation/DelphiFormat.h"
 #include "ui/NumEdit.h"
-#include "mainwindow/SetupRanges.h"
+#include "dialogs/settings/SetupInputs.h"
 #include "mainwindow/UnitMap.h"
 #include "foundation/DesktopEntries.h"
 #include "platform/FileLookup.h"
@@ -59,34 +59,6 @@ const char* const ColourCaptions[11] = {
     "Цвет линий выделения объектов",
     "Цвет линий выделения объектов 2",
 };
-
-// An integer input kept inside the settings file's range: a value past an end is taken
-// as that end when the input is left, so the window never keeps what the next start
-// would refuse.
-int ClampedInteger(TNumEdit* edit, const TSetupRange& range)
-{
-    const int value = edit->IntegerValue();
-    const int kept = range.Clamp(value);
-    if (kept != value)
-        edit->SetIntegerValue(kept);
-    return kept;
-}
-
-void KeepInRange(TNumEdit* edit, const TSetupRange& range)
-{
-    QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                     [edit, range] { ClampedInteger(edit, range); });
-}
-
-// A real input kept inside range the same way.
-Extended ClampedReal(TNumEdit* edit, const TSetupRange& range)
-{
-    const Extended value = edit->FloatValue();
-    const Extended kept = std::clamp(value, range.Min, range.Max);
-    if (kept != value)
-        edit->SetFloatValue(kept);
-    return kept;
-}
 
 TNumEdit* IntegerEdit(QWidget* parent)
 {
@@ -376,8 +348,7 @@ QWidget* TFormSetup::ColoursPage()
     neArrowAngle = RealEdit(page, 3);
     KeepInRange(neHighlightWidth, SetupRange::HighlightWidth);
     KeepInRange(neArrowLength, SetupRange::ArrowLength);
-    connect(neArrowAngle, &QLineEdit::editingFinished, neArrowAngle,
-            [this] { ClampedReal(neArrowAngle, SetupRange::ArrowAngle); });
+    KeepRealInRange(neArrowAngle, SetupRange::ArrowAngle);
     const std::pair<const char*, TNumEdit*> numbers[3] = {{"Толщина линий выделения", neHighlightWidth},
                                                          {"Длина стрелок линий выделения", neArrowLength},
                                                          {"Угол стрелок линий выделения", neArrowAngle}};

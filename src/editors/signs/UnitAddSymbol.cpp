@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,6 +179,8 @@ TFormAddSymbol::TFormAddSymbol(int kind, int scale, QWidget* parent)
     BitBtn1->setDefault(true);
     Place(BitBtn1, QRect(672, 468, 80, 25));
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAddSymbol::Done);
+    // The button takes Enter itself while it holds the focus.
+    BitBtn1->installEventFilter(this);
 }
 
 void TFormAddSymbol::Fill(const QString& title, const QString& code, const QStringList& states,
@@ -311,6 +314,41 @@ void TFormAddSymbol::SourceChosen()
         map.DisplayScale = Preview->TrackBar1->value();
         Preview->Draw(5);
     }
+}
+
+bool TFormAddSymbol::Ready() const
+{
+    const QString source = ChosenSource();
+    return !source.isEmpty() && QFileInfo::exists(source) && !edFN->text().isEmpty();
+}
+
+bool TFormAddSymbol::EnterEndsEmpty(QEvent* e)
+{
+    // This window may be one step of the question asked for each object without a sign
+    // in an export or an open, and a user who answers every window there with Enter must
+    // come out of it: "Файл не выбран!" led back here for ever. A click on «Готово» still
+    // says what is missing.
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || Ready())
+        return false;
+    reject();
+    return true;
+}
+
+void TFormAddSymbol::keyPressEvent(QKeyEvent* e)
+{
+    if (!EnterEndsEmpty(e))
+        TDialogBase::keyPressEvent(e);
+}
+
+bool TFormAddSymbol::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == BitBtn1 && EnterEndsEmpty(e))
+        return true;
+    return TDialogBase::eventFilter(watched, e);
 }
 
 void TFormAddSymbol::Done()

@@ -81,7 +81,15 @@ public:
 
     QString Refusal;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // Whether «Готово» would add a sign: a source file chosen that exists, and a name.
+    bool Ready() const;
+    // Enter with nothing to add ends the window as Esc does; true when it did.
+    bool EnterEndsEmpty(QEvent* e);
     void ShowFileName();
     void FolderChosen();
     void SourceChosen();

@@ -32,15 +32,19 @@ bool WritesNothingIntoThePlan(TMapCommand comm)
 
 bool HoldsInformationText(TMapCommand comm) { return comm == mcNewMap || comm == mcSetMapInf; }
 
-// A snapshot folder that refuses writing (no rights, a full disk) is the user's to mend:
-// the command itself went through, only its way back is missing.
+// A snapshot folder that refuses writing (no rights, a full disk) is the user's to mend,
+// whether the snapshot was written at once or in the background.
+QString SnapshotFolderAdvice(const QString& folder)
+{
+    return QStringLiteral("Освободите место на диске или разрешите запись в папку \"%1\".").arg(folder);
+}
+
+// The command itself went through, only its way back is missing.
 EUserError SnapshotNotWritten(const QString& what, const QString& folder)
 {
     return EUserError(QStringLiteral("Снимок для отмены не записан"),
-                      what + QStringLiteral("\rКоманда выполнена, но отменить ее будет нельзя. "
-                                            "Освободите место на диске или разрешите запись в "
-                                            "папку \"%1\".")
-                                 .arg(folder));
+                      what + QStringLiteral("\rКоманда выполнена, но отменить ее будет нельзя. ") +
+                          SnapshotFolderAdvice(folder));
 }
 
 }  // namespace
@@ -247,7 +251,8 @@ bool TGeoMap::ReportSnapshotFailure()
     Ui().ShowMsg(QStringLiteral("Снимок плана не записан"),
                  failure->Message + QChar(13) +
                      QStringLiteral("Изменения остались в плане, но отмена вернет его только "
-                                    "к последнему записанному снимку."));
+                                    "к последнему записанному снимку. ") +
+                     SnapshotFolderAdvice(failure->Folder));
     return true;
 }
 

@@ -123,6 +123,7 @@ void TSnapshotQueue::Loop()
         Running = true;
         hold.unlock();
         QString failed;
+        QString folder;
         if (!job.Path.isEmpty() && !dropped) {
             try {
                 WriteFile(job);
@@ -131,6 +132,8 @@ void TSnapshotQueue::Loop()
             } catch (const std::exception& e) {
                 failed = QString::fromUtf8(e.what());
             }
+            if (!failed.isEmpty())
+                folder = QFileInfo(job.Path).absolutePath();
         } else if (job.Work) {
             job.Work();
         }
@@ -140,7 +143,7 @@ void TSnapshotQueue::Loop()
         hold.lock();
         Running = false;
         if (!failed.isEmpty() && !Failure) {
-            Failure = RFailure{step, failed};
+            Failure = RFailure{step, failed, folder};
             if (Failed && QCoreApplication::instance())
                 QMetaObject::invokeMethod(&Home, [failed = Failed] { failed(); }, Qt::QueuedConnection);
         }

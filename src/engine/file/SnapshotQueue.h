@@ -18,10 +18,12 @@
 
 class TSnapshotQueue {
 public:
-    // A snapshot that did not reach the disk, and why, as the user reads it.
+    // A snapshot that did not reach the disk, why, as the user reads it, and the folder
+    // the user has to mend.
     struct RFailure {
         std::int32_t Step = 0;
         QString Message;
+        QString Folder;
     };
 
     // failed runs on the thread that made the queue, from its event loop, once a write

@@ -83,6 +83,7 @@ TFormFavorites::TFormFavorites(TFormMap& form, QWidget* owner)
       Form(form)
 {
     setObjectName(QStringLiteral("FormFavorites"));
+    ShowCloseButtonOnly(*this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -7,14 +7,17 @@
 #include "mainwindow/FormInstr1.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
 
 namespace {
 
-// What the print area's mode waits for, in the status line while it lasts.
-const QString PrintAreaHint = QStringLiteral("щелкните на плане угол листа (левый верхний; рамка листа следует "
-                                             "за курсором), и лист будет напечатан; Esc — отмена печати");
+// What the print area's mode waits for, in the status line while it lasts: short enough
+// for the room the panels leave on a screen 1366 wide, the rest in its hint.
+const QString PrintAreaHint = QStringLiteral("Щелкните левый верхний угол листа; Esc — отмена");
+const QString PrintAreaMore = QStringLiteral("Щелкните на плане левый верхний угол листа: рамка листа "
+                                             "следует за курсором; после щелчка лист будет напечатан. "
+                                             "Esc — отмена печати.");
 
 TExSpeedButton* PaletteButton(TFormInstr1& palette, TModeButton button)
 {
@@ -81,10 +84,11 @@ void TFormMap::SetMouseMode(TMouseMode Mode, std::uint8_t Step, bool Press)
     }
     // The print's place is asked for by no window: the status line says what comes next
     // for as long as the mode lasts.
-    if (MouseMode == mmPrintArea)
-        statusBar()->showMessage(PrintAreaHint);
-    else
-        statusBar()->clearMessage();
+    if (ModeHint) {
+        const bool printArea = MouseMode == mmPrintArea;
+        ModeHint->setText(printArea ? PrintAreaHint : QString());
+        ModeHint->setToolTip(printArea ? PrintAreaMore : QString());
+    }
     PaintBitmap();
 }
 

@@ -165,6 +165,7 @@ TFormInstr2::TFormInstr2(TFormMap& form)
     setObjectName(QStringLiteral("FormInstr2"));
     setWindowTitle(QStringLiteral("Геометрические построения"));
     setFont(DialogFont());
+    ShowCloseButtonOnly(*this);
     setFixedSize(276, 196);
     WidenToTitle(*this);
     if (form.FormInstr1)
