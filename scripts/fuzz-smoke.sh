@@ -47,6 +47,8 @@ for t in "${targets[@]}"; do
     if [ -f "$BUILD/fuzz/$t.seeds" ]; then
         while IFS= read -r seed; do [ -n "$seed" ] && cp -rn "$seed" "$corpus/" 2>/dev/null || true; done <"$BUILD/fuzz/$t.seeds"
     fi
+    # The kept corpus (what an earlier run of the slow targets reached beyond their seeds,
+    # minimised with -merge=1) lets their short share start where that run ended.
     dirs=("$corpus")
     [ -d "fuzz/corpus/$t" ] && dirs+=("$PWD/fuzz/corpus/$t")
     [ -d "fuzz/regressions/$t" ] && dirs+=("$PWD/fuzz/regressions/$t")
