@@ -216,7 +216,8 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
     // 1. Every sign, in order, where a question may be asked; a failure here leaves
     // the objects before it to render, as the plain way would have rendered them.
     TResolvedSigns resolved;
-    resolved.Signs.reserve(qsizetype(items.size()));
+    // Lines and areas bring the objects they hold: room for as many again.
+    resolved.Signs.reserve(qsizetype(items.size()) * 2);
     std::size_t count = items.size();
     std::exception_ptr resolveError;
     for (std::size_t i = 0; i < items.size(); ++i) {

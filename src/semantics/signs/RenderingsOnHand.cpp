@@ -218,8 +218,6 @@ const TSign* SignOf(const TResolvedSigns& resolved, const void* object, bool& fo
     return found ? static_cast<const TSign*>(at.value()) : nullptr;
 }
 
-}  // namespace
-
 // Whether twin's rendering is the one object's would be: rendered with the sign found
 // for object now (checked for every object it holds that has one; those without one are
 // rendered again). The fields are the same: their fingerprints are; the counts are
@@ -363,6 +361,8 @@ struct TTwinMove {
             Held(*object.InnerLines.At(k), *twin.InnerLines.At(k));
     }
 };
+
+}  // namespace
 
 TRenderingsOnHand::TRenderingsOnHand(std::vector<std::unique_ptr<RGPage>> sheets) : Sheets(std::move(sheets)) {}
 
