@@ -1,7 +1,8 @@
 // Undo of one edit on the opened plan, as the main window runs it: the plan seen at
 // 1:2000 about a dense spot on a 1920 x 1080 screen with its signs, one new point made
-// (its snapshot written in the background), then undo: the snapshots waited for, the
-// snapshot before the edit opened in place of the plan and the plan drawn in mode 2.
+// (its snapshot written in the background), then undo: the snapshots before the edit's
+// waited for, the snapshot before the edit opened in place of the plan and the plan drawn
+// in mode 2 (counter taken: the objects that took the rendering of the plan replaced).
 // Beside it the reopen alone, and a command's hold of the window with its snapshot
 // written in the background.
 #include "BenchEnv.h"
@@ -81,11 +82,12 @@ void BM_Undo(benchmark::State& state, int mode)
             if (mode == 0)
                 map->Draw(W, H, 7, ddScreen);
             state.ResumeTiming();
-            // The undo button: the snapshot of the edit waited for, the one before it
-            // reopened, the picture drawn with every sign anew.
+            // The undo button: the snapshots before the edit's waited for (the edit's own
+            // goes on beside), the one before the edit reopened, the picture drawn with
+            // every sign anew.
             QElapsedTimer clock;
             clock.start();
-            map->WaitSnapshots();
+            map->WaitSnapshotsBefore(UndoStep);
             --UndoStep;
             map->OpenFilter = TOpenFilter();
             map->DoCommand(mcOpenMap, before);
@@ -98,6 +100,8 @@ void BM_Undo(benchmark::State& state, int mode)
         for (int i = 0; i < 5 && mode == 0 && !panel.Drawings.empty(); ++i)
             state.counters[parts[i]] = panel.Drawings.back()[std::size_t(i)] * 1000;
         state.counters["drawn"] = map->DrawnCount;
+        if (mode == 0)
+            state.counters["taken"] = double(map->RenderingsTaken);
         map->WaitSnapshots();
         map->Services = nullptr;
         UndoStep = 0;

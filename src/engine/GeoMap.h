@@ -33,6 +33,7 @@ class TGeoMap;
 class TSymbols;
 class TMapPainter;
 class TDxfWriter;
+class TRenderingsOnHand;
 class TSnapshotQueue;
 
 struct TMapProp {
@@ -171,9 +172,24 @@ public:
     // back to the last one written; the plan keeps every change. Undo, redo, the file
     // commands and the recovery wait here; the plan's end waits too.
     void WaitSnapshots();
+    // As WaitSnapshots, but the snapshots of step and later may still be on their way:
+    // an undo from step reopens the one before it, which is on disk once this returns,
+    // while the edit's own is written. One of them that fails later is said then, and
+    // leaves nothing to redo.
+    void WaitSnapshotsBefore(std::int32_t step);
     // Frees sheets taken out of a plan (replaced by an open) on the snapshot thread,
     // after the snapshots queued before.
     void DisposeSheets(std::vector<std::unique_ptr<RGPage>> sheets);
+    // The plan an open replaced, held with its renderings (semantics/signs/
+    // RenderingsOnHand.h) for the first screen drawing after the open, which takes from
+    // them what was rendered from the same objects; that drawing, the next file command
+    // or WaitSnapshots frees them as DisposeSheets does. Holding a plan frees the one
+    // held before.
+    void HoldReplacedSheets(std::vector<std::unique_ptr<RGPage>> sheets);
+    void DropReplacedSheets();
+    std::unique_ptr<TRenderingsOnHand> ReplacedRenderings;
+    // The objects of the last drawing with signs that took their rendering so.
+    std::int64_t RenderingsTaken = 0;
 
     // The window this plan links to, or the default (questions through the shared
     // dialogs, nothing shown).
@@ -892,6 +908,9 @@ private:
     void WriteSnapshotFile(std::int32_t step);
     // A queued snapshot that failed: the step back and the message; false when none did.
     bool ReportSnapshotFailure();
+    // The wait of an open of fileName: for every job queued but the writes of the other
+    // snapshots of its folder (those of the undone edits, when an undo reopens one).
+    void WaitSnapshotsToOpen(const QString& fileName);
     TSnapshotQueue& SnapshotQueue();
     // Last, so that it goes first: the plan's end waits for the snapshots queued.
     std::unique_ptr<TSnapshotQueue> Snapshots;

@@ -277,6 +277,14 @@ public:
         State = reinterpret_cast<std::uintptr_t>(block);
     }
 
+    // Exchanges the records, cursors and saved cursors of two lists of one kind: what a
+    // rendering left in one object handed to its twin without a record moved.
+    void Swap(TCursorList& other) noexcept
+    {
+        std::swap(State, other.State);
+        std::swap(Item, other.Item);
+    }
+
     const char* ListName() const { return NamesOf()->List; }
     const char* RecordName() const { return NamesOf()->Record; }
 

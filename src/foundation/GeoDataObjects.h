@@ -112,6 +112,7 @@ struct RGPoint {
     TPrecision Precision = DefaultPrecision;
     std::uint8_t AllUserTextsFromFirst = 0;
     std::uint8_t LeaderLine = 0;      // 0 as the sign says, 1 on, 2 off
+    std::uint64_t RenderedFrom = 0;   // what the last rendering read (RenderingsOnHand.h); not stored
 };
 
 class TGPoints : public TCursorList<RGPoint> {
@@ -171,6 +172,7 @@ struct RGLine {
     std::uint8_t Flag = 0;
     std::uint8_t Strip = 0;           // a strip of StripWidth
     TPrecision Precision = DefaultPrecision;
+    std::uint64_t RenderedFrom = 0;   // what the last rendering read (RenderingsOnHand.h); not stored
 };
 
 class TGLines : public TCursorList<RGLine> {
@@ -233,6 +235,7 @@ struct RGPolygon {
     TWinAngle CaptionAngle = -1;      // tenths of a degree; < 0 computed
     std::uint8_t Flag = 0;
     TPrecision Precision = DefaultPrecision;
+    std::uint64_t RenderedFrom = 0;   // what the last rendering read (RenderingsOnHand.h); not stored
 };
 
 class TGPolygons : public TCursorList<RGPolygon> {

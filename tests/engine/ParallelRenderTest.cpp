@@ -4,7 +4,9 @@
 // picture, captions, track, extent, sign name and those of the objects it holds), on a
 // table of worker counts, for a first rendering and for one with the names kept; the
 // library is left as the plain rendering leaves it; a failure on a worker is raised on
-// the calling thread after the objects before it.
+// the calling thread after the objects before it. A plan read again in place of one
+// rendered takes what that one rendered from the same objects, to the same objects and
+// pixels as when rendered plainly.
 #include "PlanFileTest.h"
 #include "PlanGenerator.h"
 
@@ -12,9 +14,12 @@
 #include "foundation/GeoDataObjects.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/signs/ParallelRender.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -528,4 +533,118 @@ TEST_F(ParallelRender, FailureOnAWorkerIsRaisedOnTheCallingThreadAfterTheObjects
             EXPECT_TRUE(ErrorInfo->join(u'\n').contains(QStringLiteral("TSymbols.RenderPoint")))
                 << ErrorInfo->join(u'\n').toStdString();
     }
+}
+
+// ---- The renderings of the plan an open replaced ----
+
+// The plan rendered, changed in memory, then read again from its file: rendered with what
+// the plan it replaced holds on hand, every object and the library come out as when the
+// plan is rendered plainly. What still holds is taken; nothing once the library renders
+// otherwise; and not a point whose fields are back as the file has them while its
+// rendering was made from others (guards taking by what an object holds now instead of
+// by what its rendering read).
+TEST_F(ParallelRender, ReopenedPlanTakesWhatTheReplacedOneRenderedAsPlainly)
+{
+    OpenGenerated(PlanShapeByName(QStringLiteral("small")), 20240607);
+    const QString file = QStringLiteral("made.500");
+    const auto firstPoint = [this] { return M().Pages.At(0)->Layers.At(0)->Points.At(0); };
+    const auto render = [this](TRenderingsOnHand* onHand) {
+        M().Symbols->SetScale(M().MapProp.Scale, 96);
+        RenderSigns(*M().Symbols, Items(M()), 4, {}, onHand);
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [] {}, true},
+        {"a point gone",
+         [this] {
+             TGPoints& points = M().Pages.At(0)->Layers.At(0)->Points;
+             points.GoFirstItem();
+             points.DeleteItem();
+         },
+         true},
+        {"a point rendered from other semantics, its own back unrendered",
+         [&] {
+             RGPoint& point = *firstPoint();
+             const QString own = point.Semantics;
+             const TGPoints& points = M().Pages.At(0)->Layers.At(0)->Points;
+             for (int i = 1; i < points.GetCount() && point.Semantics == own; ++i)
+                 if (points.At(i)->SignName != point.SignName)
+                     point.Semantics = points.At(i)->Semantics;
+             ASSERT_NE(point.Semantics, own);
+             point.SignName.clear();
+             RenderSigns(*M().Symbols, std::vector<TRenderItem>{&point}, 1);
+             point.Semantics = own;
+         },
+         true},
+        {"the library renders otherwise", [this] { M().Symbols->UprightTolerance += 10; }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Extended tolerance = M().Symbols->UprightTolerance;
+        Open(file);
+        render(nullptr);
+        c.Change();
+        Open(file);
+        ASSERT_TRUE(M().ReplacedRenderings);
+        const auto done = [&](TRenderingsOnHand* onHand) {
+            const std::int64_t before = M().Symbols->RenderedObjects;
+            render(onHand);
+            RLibraryAfter after(*M().Symbols);
+            after.Rendered -= before;
+            return std::make_pair(Dumps(Items(M())), after);
+        };
+        const auto [took, tookAfter] = done(M().ReplacedRenderings.get());
+        const std::int64_t taken = M().ReplacedRenderings->Taken();
+        M().DropReplacedSheets();
+        Open(file);
+        M().DropReplacedSheets();
+        const auto [plain, plainAfter] = done(nullptr);
+        ASSERT_EQ(took.size(), plain.size());
+        int differing = 0;
+        for (qsizetype i = 0; i < took.size() && differing < 3; ++i)
+            if (took[i] != plain[i]) {
+                ++differing;
+                ADD_FAILURE() << "object " << i << " differs:\n"
+                              << took[i].left(2000).toStdString() << "\nplainly:\n"
+                              << plain[i].left(2000).toStdString();
+            }
+        EXPECT_TRUE(tookAfter == plainAfter);
+        if (c.Taken)
+            EXPECT_GT(taken, took.size() * 3 / 4);
+        else
+            EXPECT_EQ(taken, 0);
+        M().Symbols->UprightTolerance = tolerance;
+    }
+}
+
+// The first drawing after an undo's reopen takes the renderings of the plan it replaced:
+// its picture is the one before the edit, and the one of a plain drawing.
+TEST_F(ParallelRender, ReopenedPlanDrawsWithTheRenderingsOnHandAsPlainly)
+{
+    OpenGenerated(PlanShapeByName(QStringLiteral("small")), 20240607);
+    const QString file = QStringLiteral("made.500");
+    constexpr int W = 400, H = 300;
+    M().ShowSymbols = 1;
+    M().DisplayScale = 500;
+    M().CentreTarget = M().Pages.At(0)->Layers.At(0)->Points.At(0)->Position;
+    M().Draw(W, H, 8, ddScreen);
+    const QImage before = M().Bitmap.copy();
+    M().StrToComm(QStringLiteral("mcDelPoint=<0><0><0>"));
+    M().Draw(W, H, 3, ddScreen);
+    ASSERT_NE(M().Bitmap, before) << "the edit must show";
+
+    Open(file);
+    M().Draw(W, H, 2, ddScreen);
+    EXPECT_GT(M().RenderingsTaken, 0);
+    const QImage took = M().Bitmap.copy();
+    Open(file);
+    M().DropReplacedSheets();
+    M().Draw(W, H, 2, ddScreen);
+    EXPECT_EQ(M().RenderingsTaken, 0);
+    EXPECT_TRUE(took == M().Bitmap) << "the picture with the renderings taken differs from the plain one";
+    EXPECT_TRUE(took == before) << "the picture after the reopen differs from the one before the edit";
 }

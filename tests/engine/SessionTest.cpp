@@ -23,11 +23,13 @@
 #include <QImage>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 
 #include <deque>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -930,6 +932,58 @@ TEST_F(SessionFailures, ASnapshotFailingInTheBackgroundIsSaidAfterTheEditWhichSt
     EXPECT_EQ(FileBytes(Snapshot(2)), Native(*Map) + "\r\n");
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Map->GetPagesCount(), 1);
+}
+
+// An undo waits only for the snapshot it reopens: the edit's own may still be on its way
+// to the disk (here held there until the undo is done). When that write then fails it
+// is said, the step stays the undo's, and the older file of that step, if any, is not
+// offered for redo.
+TEST_F(SessionFailures, AnUndoReopensWhileTheEditsSnapshotIsWrittenWhichMayStillFail)
+{
+    Map->SnapshotsInBackground = true;
+    Type(QStringLiteral("mcNewPage=<Лист 1>"));
+    Map->WaitSnapshots();
+    ASSERT_EQ(UndoStep, 1);
+    std::atomic<bool> release{false};
+    FileWriteFault() = [&release, window = QThread::currentThread()](qint64, qint64&) {
+        if (QThread::currentThread() == window)
+            return 0;
+        while (!release.load())
+            QThread::msleep(1);
+        return ENOSPC;
+    };
+    struct TFaultGone {
+        ~TFaultGone() { FileWriteFault() = nullptr; }
+    } faultGone;
+    // Should the undo wait for the write after all, the write fails by itself in time.
+    std::thread releaser([&release] {
+        QThread::msleep(3000);
+        release.store(true);
+    });
+    Type(QStringLiteral("mcNewPage=<Лист 2>"));
+    ASSERT_EQ(UndoStep, 2);
+
+    QElapsedTimer clock;
+    clock.start();
+    Map->WaitSnapshotsBefore(UndoStep);
+    --UndoStep;
+    Map->StrToComm(OpenLine(Snapshot(UndoStep)));
+    const qint64 undoMs = clock.elapsed();
+    const bool writeHeld = !release.load();
+    release.store(true);
+    releaser.join();
+    EXPECT_TRUE(writeHeld) << "the undo waited " << undoMs << " ms for the edit's snapshot";
+    EXPECT_EQ(Map->GetPagesCount(), 1);
+    Window.RedoEnabled = 1;   // as the window offers redo after an undo
+
+    Map->WaitSnapshots();
+    int said = 0;
+    for (const auto& a : Window.Asked)
+        said += a.Kind == QStringLiteral("ShowMsg") && a.Caption == QStringLiteral("Снимок плана не записан");
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(UndoStep, 1);
+    EXPECT_EQ(Window.RedoEnabled, 0);
+    EXPECT_FALSE(QFileInfo::exists(Snapshot(2)));
 }
 
 // An open the user gives up at the duplicate-name question leaves the plan in place:

@@ -8,6 +8,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/UserError.h"
 #include "platform/FileLookup.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "foundation/TextFiles.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,17 @@ bool IsDocumentCommand(TMapCommand comm)
 bool WritesNothingIntoThePlan(TMapCommand comm)
 {
     return comm == mcOpenMap || comm == mcSaveMap || comm == mcSaveSelected;
+}
+
+// The file an open names, or nothing for parameters that do not convert (the command
+// then fails as it would have).
+QString FileOfOpen(const QString& parameters)
+{
+    try {
+        return TCommandFields::FromParam(parameters).Text(0);
+    } catch (const Exception&) {
+        return QString();
+    }
 }
 
 bool HoldsInformationText(TMapCommand comm) { return comm == mcNewMap || comm == mcSetMapInf; }
@@ -86,7 +99,10 @@ void TGeoMap::DoCommand(TMapCommand Comm, const QString& parameters)
     // A save, an open (undo and redo reopen a snapshot) and a new plan start from the
     // snapshots on disk: the save must not race the last one for the disk, and the
     // undo folder's files are what undo, redo and Save As move or read.
-    if (IsDocumentCommand(Comm))
+    // An undo's reopen need not wait for the snapshot of the edit it undoes.
+    if (Comm == mcOpenMap)
+        WaitSnapshotsToOpen(FileOfOpen(parameters));
+    else if (IsDocumentCommand(Comm))
         WaitSnapshots();
 
     // The information text may hold line breaks: they travel as the command form of a
@@ -228,9 +244,38 @@ TSnapshotQueue& TGeoMap::SnapshotQueue()
 
 void TGeoMap::WaitSnapshots()
 {
+    DropReplacedSheets();
     if (!Snapshots)
         return;
     Snapshots->Wait();
+    ReportSnapshotFailure();
+}
+
+void TGeoMap::WaitSnapshotsBefore(std::int32_t step)
+{
+    DropReplacedSheets();
+    if (!Snapshots)
+        return;
+    Snapshots->WaitUnless([step](const QString&, std::int32_t written) { return written >= step; });
+    ReportSnapshotFailure();
+}
+
+void TGeoMap::WaitSnapshotsToOpen(const QString& fileName)
+{
+    DropReplacedSheets();
+    if (!Snapshots)
+        return;
+    if (fileName.isEmpty()) {
+        WaitSnapshots();
+        return;
+    }
+    const QFileInfo opened(fileName);
+    const QString file = opened.absoluteFilePath();
+    const QString folder = opened.absolutePath();
+    Snapshots->WaitUnless([&](const QString& path, std::int32_t) {
+        const QFileInfo written(path);
+        return written.absolutePath() == folder && written.absoluteFilePath() != file;
+    });
     ReportSnapshotFailure();
 }
 
@@ -247,6 +292,9 @@ bool TGeoMap::ReportSnapshotFailure()
         UndoStep = failure->Step - 1;
         Ui().SetUndoEnabled(UndoStep > 0);
         Ui().SetRedoEnabled(false);
+    } else if (failure->Step > UndoStep) {
+        // The snapshot of an edit undone since: its step's file, if any, is an older one.
+        Ui().SetRedoEnabled(false);
     }
     Ui().ShowMsg(QStringLiteral("Снимок плана не записан"),
                  failure->Message + QChar(13) +
@@ -254,6 +302,19 @@ bool TGeoMap::ReportSnapshotFailure()
                                     "к последнему записанному снимку. ") +
                      SnapshotFolderAdvice(failure->Folder));
     return true;
+}
+
+void TGeoMap::HoldReplacedSheets(std::vector<std::unique_ptr<RGPage>> sheets)
+{
+    DropReplacedSheets();
+    if (!sheets.empty())
+        ReplacedRenderings = std::make_unique<TRenderingsOnHand>(std::move(sheets));
+}
+
+void TGeoMap::DropReplacedSheets()
+{
+    if (ReplacedRenderings)
+        DisposeSheets(std::exchange(ReplacedRenderings, nullptr)->Release());
 }
 
 void TGeoMap::DisposeSheets(std::vector<std::unique_ptr<RGPage>> sheets)

@@ -12,6 +12,7 @@
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QElapsedTimer>
@@ -185,9 +186,9 @@ std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const v
 }
 
 void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
-                   const std::function<void(std::size_t done)>& progress)
+                   const std::function<void(std::size_t done)>& progress, bool onHand)
 {
-    RenderSigns(*m.Symbols, items, RenderWorkerCount(), progress);
+    RenderSigns(*m.Symbols, items, RenderWorkerCount(), progress, onHand ? m.ReplacedRenderings.get() : nullptr);
 }
 
 void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
@@ -240,6 +241,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     DrawDest = dDest;
     DrawnCount = 0;
     SkippedCount = 0;
+    RenderingsTaken = 0;
     DrawBusy = 1;
     QElapsedTimer clock;
     clock.start();
@@ -293,9 +295,15 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     if (full && dmode != 7) {
         const std::vector<TRenderItem> items = DueObjects(*this, due);
         progress.Start(int(std::min<std::size_t>(items.size(), INT_MAX)), QPoint(0, 0), false);
-        RenderObjects(*this, items, [&](std::size_t done) { progress.Reach(int(std::min<std::size_t>(done, INT_MAX))); });
+        // The first drawing after an open (an undo, a redo) takes what the plan replaced
+        // rendered from the same objects, instead of rendering it anew.
+        RenderObjects(
+            *this, items, [&](std::size_t done) { progress.Reach(int(std::min<std::size_t>(done, INT_MAX))); },
+            screen);
+        RenderingsTaken = screen && ReplacedRenderings ? ReplacedRenderings->Taken() : 0;
         progress.Reset();
     }
+    DropReplacedSheets();
 
     // 9. Mode 7: the marked object alone, seen or not; a marker naming nothing renders
     // nothing.

@@ -50,9 +50,10 @@ bool FramesOverObjects(const TGeoMap& m);
 std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due);
 // Renders the signs of items on every core the process may use (RenderWorkerCount),
 // each object as the library renders it alone; progress (when set) is told on this
-// thread how many are done, now and then.
+// thread how many are done, now and then. An object whose rendering the plan an open
+// replaced still holds (TGeoMap::ReplacedRenderings) takes it when onHand is set.
 void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
-                   const std::function<void(std::size_t done)>& progress = {});
+                   const std::function<void(std::size_t done)>& progress = {}, bool onHand = false);
 // DueObjects rendered by RenderObjects.
 void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
                  const std::function<void(std::size_t done)>& progress = {});

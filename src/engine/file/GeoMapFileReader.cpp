@@ -1172,8 +1172,8 @@ void TPlanFileReader::Commit()
 {
     if (ReplacePlan) {
         // Freeing a large plan takes about a third of reading it: the window need not
-        // wait for it.
-        Map.DisposeSheets(TakeAll(Map.Pages));
+        // wait for it. Its renderings serve the first drawing first.
+        Map.HoldReplacedSheets(TakeAll(Map.Pages));
         Map.MapProp.Info = Info;
     }
     // A merge keeps the plan's own information text: the merged file's sheets join the

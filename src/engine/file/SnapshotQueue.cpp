@@ -95,6 +95,24 @@ void TSnapshotQueue::Wait()
     Changed.wait(hold, [this] { return Jobs.empty() && !Running; });
 }
 
+void TSnapshotQueue::WaitUnless(const std::function<bool(const QString& path, std::int32_t step)>& mayGoOn)
+{
+    if (!mayGoOn) {
+        Wait();
+        return;
+    }
+    const auto goesOn = [&](const QString& path, std::int32_t step) { return !path.isEmpty() && mayGoOn(path, step); };
+    std::unique_lock<std::mutex> hold(Lock);
+    Changed.wait(hold, [&] {
+        if (Running && !goesOn(RunningPath, RunningStep))
+            return false;
+        for (const RJob& job : Jobs)
+            if (!goesOn(job.Path, job.Step))
+                return false;
+        return true;
+    });
+}
+
 std::optional<TSnapshotQueue::RFailure> TSnapshotQueue::TakeFailure()
 {
     std::unique_lock<std::mutex> hold(Lock);
@@ -121,6 +139,8 @@ void TSnapshotQueue::Loop()
         const bool dropped = !job.Path.isEmpty() && Failure.has_value();
         const std::int32_t step = job.Step;
         Running = true;
+        RunningPath = job.Path;
+        RunningStep = step;
         hold.unlock();
         QString failed;
         QString folder;
@@ -142,6 +162,7 @@ void TSnapshotQueue::Loop()
         job = RJob();   // the bytes go before the next job is waited for
         hold.lock();
         Running = false;
+        RunningPath.clear();
         if (!failed.isEmpty() && !Failure) {
             Failure = RFailure{step, failed, folder};
             if (Failed && QCoreApplication::instance())

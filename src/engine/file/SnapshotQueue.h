@@ -44,6 +44,11 @@ public:
     void Run(std::function<void()> job);
     // Returns once every job queued so far has run.
     void Wait();
+    // Returns once every job queued so far has run but the writes for which
+    // mayGoOn(path, step) holds, which may still wait or be written: an undo reopens the
+    // snapshot before the edit while the edit's own is written. A freeing job is always
+    // waited for.
+    void WaitUnless(const std::function<bool(const QString& path, std::int32_t step)>& mayGoOn);
     // Makes a crash of the process (a fatal signal on a thread other than a queue's) wait
     // up to a few seconds for the snapshots already queued by every queue to reach the
     // disk, then end as it would have: a command whose snapshot was handed over before
@@ -72,6 +77,8 @@ private:
     std::condition_variable Changed;
     std::deque<RJob> Jobs;
     bool Running = false;               // a job taken off Jobs is being done
+    QString RunningPath;                // the file it writes, empty for other jobs
+    std::int32_t RunningStep = 0;
     bool Stopping = false;
     std::optional<RFailure> Failure;
     std::function<void()> Failed;

@@ -1,6 +1,6 @@
 // Undo and redo step through the whole-plan snapshots the engine writes after every
-// journalled command (in the background: both wait for them first), reopening the one
-// of the new step; the command window.
+// journalled command (in the background: redo waits for them first, undo for the one it
+// reopens), reopening the one of the new step; the command window.
 #include "mainwindow/UnitMap.h"
 
 #include "dialogs/file/UnitCommandDialog.h"
@@ -78,9 +78,10 @@ void TFormMap::sbUndoClick()
 {
     if (!MainMap)
         return;
-    // The snapshots of the last edits may still be on their way to the disk; one that
-    // failed gives its step back here, before the step is counted down.
-    MainMap->WaitSnapshots();
+    // The snapshots of the last edits may still be on their way to the disk: the one
+    // reopened and those before it are waited for (one that failed gives its step back
+    // here, before the step is counted down); the edit's own goes on beside the window.
+    MainMap->WaitSnapshotsBefore(UndoStep);
     // Snapshot 0 holds the plan as opened or new: nothing lies before it.
     if (UndoStep <= 0) {
         UndoButton->setEnabled(false);
@@ -103,6 +104,9 @@ void TFormMap::sbRedoClick()
     if (!MainMap)
         return;
     MainMap->WaitSnapshots();
+    // The snapshot of the step after this one failed to reach the disk since the undo.
+    if (!RedoButton->isEnabled())
+        return;
     if (!UndoButton->isEnabled())
         UndoButton->setEnabled(true);
     ++UndoStep;

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjects.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QThread>
@@ -195,7 +196,7 @@ struct TFirstFailure {
 }  // namespace
 
 void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
-                 const std::function<void(std::size_t done)>& progress)
+                 const std::function<void(std::size_t done)>& progress, TRenderingsOnHand* onHand)
 {
     // A thread per core is the most that helps; the bound keeps a wrong count harmless.
     constexpr int MaxWorkers = 64;
@@ -215,7 +216,8 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
     // 1. Every sign, in order, where a question may be asked; a failure here leaves
     // the objects before it to render, as the plain way would have rendered them.
     TResolvedSigns resolved;
-    resolved.Signs.reserve(qsizetype(items.size()));
+    // Lines and areas bring the objects they hold: room for as many again.
+    resolved.Signs.reserve(qsizetype(items.size()) * 2);
     std::size_t count = items.size();
     std::exception_ptr resolveError;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -233,6 +235,12 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
             break;
         }
     }
+
+    // The renderings on hand are looked up on the workers; what they were rendered
+    // with is known before.
+    const std::uint64_t context = symbols.RenderContext();
+    if (onHand && count > 0)
+        onHand->Prepare(symbols);
 
     // 2. The objects in chunks. Worker k renders chunks k, k + workers, ... first, so
     // that at the next rendering of the same objects (every undo, every mode 2) each
@@ -262,7 +270,8 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
             const std::size_t to = std::min(count, from + chunk);
             for (std::size_t i = from; i < to && i < failedAt.load(std::memory_order_relaxed); ++i) {
                 try {
-                    RenderOne(renderer, items[i]);
+                    if (!onHand || !onHand->Take(items[i], context, resolved, renderer))
+                        RenderOne(renderer, items[i]);
                 } catch (...) {
                     failure.Note(i, std::current_exception(), trail.Lines);
                     std::size_t seen = failedAt.load();

@@ -18,6 +18,7 @@
 struct RGLine;
 struct RGPoint;
 struct RGPolygon;
+class TRenderingsOnHand;
 class TSignRenderer;
 class TSymbols;
 class TTextMeasurer;
@@ -51,9 +52,12 @@ void SetRenderWorkerCount(int workers);
 // the calling thread how many objects are done, now and then. A failure (of the sign
 // selection or the rendering) is raised on the calling thread with its trail once the
 // workers have stopped, that of the first failing object in the list's order; every
-// object before it is rendered, some after it may be.
+// object before it is rendered, some after it may be. With onHand (link, not owned) an
+// object whose rendering it holds (RenderingsOnHand.h) takes that one instead of being
+// rendered, on the workers, once its signs are found; the plain way takes none.
 void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
-                 const std::function<void(std::size_t done)>& progress = {});
+                 const std::function<void(std::size_t done)>& progress = {},
+                 TRenderingsOnHand* onHand = nullptr);
 
 // The worker threads of one library (TSymbols::Workers), each with a renderer of its
 // own made on it, its measurer a twin of the library's.

@@ -9,11 +9,13 @@
 #pragma once
 
 #include "foundation/GeoDataObjectsSigns.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/SymbolsFont.h"
 
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -58,15 +60,24 @@ public:
     Extended SignMetresPerMM() const;
 
     // Sets the object's extent (what it paints, plan metres) when the rendering ends,
-    // whichever way it ends: the drawing redraws and the hit test searches by it.
+    // whichever way it ends: the drawing redraws and the hit test searches by it. A
+    // rendering that ends normally notes what it read (RenderingsOnHand.h); one cut short
+    // by an error notes nothing, so that its half rendering moves to no other object.
     template <class R>
     class TExtentAfterRender {
     public:
-        TExtentAfterRender(R* object, const TSignRenderer& renderer) : Object(object), Renderer(renderer) {}
+        TExtentAfterRender(R* object, const TSignRenderer& renderer)
+            : Object(object), Renderer(renderer), Unwinding(std::uncaught_exceptions())
+        {
+        }
         ~TExtentAfterRender()
         {
-            if (Object)
-                SetExtent(*Object, Renderer.SignMetresPerMM());
+            if (!Object)
+                return;
+            SetExtent(*Object, Renderer.SignMetresPerMM());
+            Object->RenderedFrom = std::uncaught_exceptions() > Unwinding
+                                       ? 0
+                                       : RenderFingerprint(*Object, Renderer.RenderContext());
         }
         TExtentAfterRender(const TExtentAfterRender&) = delete;
         TExtentAfterRender& operator=(const TExtentAfterRender&) = delete;
@@ -74,7 +85,10 @@ public:
     private:
         R* Object;                 // link, not owned
         const TSignRenderer& Renderer;
+        int Unwinding;
     };
+    // The library's render context (TSymbols::RenderContext).
+    std::uint64_t RenderContext() const;
 
     // Places SourcePic (sign millimetres) into a new element per primitive of DestPic
     // (ground metres), turned clockwise by Angle degrees about its origin, at (Xc, Yc).

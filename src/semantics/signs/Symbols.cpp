@@ -9,6 +9,7 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
 #include "platform/FileLookup.h"
+#include "platform/Platform.h"
 #include "foundation/TextFiles.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -105,7 +107,45 @@ void TSymbols::SetMeasurer(std::unique_ptr<TTextMeasurer> measurer)
         return;
     // The workers' measurers are twins of the library's: they go with it.
     RenderWorkers.reset();
+    NoteLoaded(QStringLiteral("measurer"), -1, {});
     TSignRenderer::SetMeasurer(std::move(measurer));
+}
+
+void TSymbols::NoteLoaded(const QString& name, int kind, const QStringList& lines)
+{
+    // Order matters: the same files read in the same order give the same number.
+    const auto fold = [this](std::uint64_t v) {
+        Loaded = (Loaded ^ v) * 0x100000001B3ULL;
+        Loaded ^= Loaded >> 29;
+    };
+    fold(qHash(name, 0));
+    fold(std::uint64_t(std::int64_t(kind)));
+    fold(std::uint64_t(lines.size()));
+    for (const QString& line : lines)
+        fold(qHash(line, 0));
+}
+
+std::uint64_t TSymbols::RenderContext() const
+{
+    std::uint64_t h = Loaded ^ 0xCBF29CE484222325ULL;
+    const auto fold = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x100000001B3ULL;
+        h ^= h >> 29;
+    };
+    const auto real = [&fold](Extended v) {
+        std::uint64_t mantissa = 0;
+        std::uint16_t exponent = 0;
+        std::memcpy(&mantissa, &v, sizeof mantissa);
+        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
+        fold(mantissa);
+        fold(exponent);
+    };
+    fold(std::uint64_t(std::int64_t(Scale)));
+    for (const Extended v : {MapMMPerMetre, MetresPerMapMM, DotsPerMM, MMPerDot, DotsPerMetre, MetresPerDot,
+                             UprightTolerance})
+        real(v);
+    fold(DecimalSeparator.unicode());
+    return h;
 }
 
 void TSymbols::SetScale(int scale, Extended dpi)
@@ -202,6 +242,7 @@ void TSymbols::LoadSymbols(std::int32_t scale)
     TTrailGuard guard(Module, "procedure TSymbols.LoadSymbols(const scale:integer);",
                       TrailArg("scale", scale));
     LoadErrors.clear();
+    Loaded = 0;
     VpGPoints.DeleteAll();
     VpGLines.DeleteAll();
     VpGPolygons.DeleteAll();
@@ -239,6 +280,10 @@ void TSymbols::LoadSymbols(std::int32_t scale)
             load(fallbacks[lm], FallbackName, lm);
     }
     Noting(LoadErrors, QStringLiteral("Стили.wri"), [&] { LoadTextStyles(scale); });
+    // The styles as they stand: a scale without a styles file keeps those it had.
+    for (const auto& style : TextStyles)
+        NoteLoaded(style->StyleName, style->FontStyle,
+                   {style->FontName, QString::number(style->Color), QString::number(double(style->Size), 'g', 21)});
     Noting(LoadErrors, UnknownListFolder(scale) + UnknownFileName,
            [&] { ReadUnknownSymbols(scale); });
 
@@ -308,23 +353,22 @@ void TSymbols::SplitName(const QString& name, TFindedProps& parts)
     parts.ObjCode = name.left(3);
     if (name.size() <= 4)
         return;
-    QString rest = name.mid(4);
+    // Every object's sign is chosen through here: only the items that choose are copied.
+    QStringView rest = QStringView(name).mid(4);
     if (rest.endsWith(u' '))
         rest.chop(1);
-    for (const QString& item : rest.split(u';')) {
-        if (item.isEmpty())
-            continue;
+    for (const QStringView item : rest.tokenize(u';', Qt::SkipEmptyParts)) {
         switch (item[0].unicode()) {
-        case u'Ф': parts.F << item; break;
-        case u'К': parts.K << item; break;
-        case u'Н': parts.N << item; break;
+        case u'Ф': parts.F << item.toString(); break;
+        case u'К': parts.K << item.toString(); break;
+        case u'Н': parts.N << item.toString(); break;
         case u'С':
-            parts.S << item;
+            parts.S << item.toString();
             if (item.size() == 1)
                 parts.AnyState = true;
             break;
         case u'М':
-            parts.M << item;
+            parts.M << item.toString();
             if (item.size() == 1)
                 parts.AnyMaterial = true;
             break;

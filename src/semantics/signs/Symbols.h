@@ -154,6 +154,13 @@ public:
     void ResolveSigns(RGLine& line, TResolvedSigns& resolved);
     void ResolveSigns(RGPolygon& polygon, TResolvedSigns& resolved);
 
+    // What a rendering reads of the library besides its objects, as one number: the sign
+    // and style files as loaded (their lines, in the order read), the signs added since,
+    // the scale and its factors, the upright tolerance, the measurers set and the decimal
+    // separator. The same number for the same of all these, whenever loaded; a rendering
+    // keeps it in its object's fingerprint (RenderingsOnHand.h).
+    std::uint64_t RenderContext() const;
+
     // The threads of the parallel rendering's workers, each with a renderer of its own:
     // made at the first parallel rendering, kept with the library (their measurers keep
     // their widths), ended with it or with a new measurer. ParallelRender.cpp.
@@ -261,7 +268,13 @@ private:
     void ResolveStyle(const std::unique_ptr<TUserStyle>& own, const QString& styleName,
                       TUserStyle& Style, bool inDots, bool roundNamed) const;
 
+    // Folds what was read from a file (or added otherwise) into Loaded.
+    void NoteLoaded(const QString& name, int kind, const QStringList& lines);
+
     QStringList ShownLoadErrors;   // the errors last said in the message window
+    // What the library was loaded from since LoadSymbols began, and the measurers set:
+    // the library's part of RenderContext.
+    std::uint64_t Loaded = 0;
     int Scale = 0;
     int LoadedScale = 0;   // the scale whose library (and missing-sign list) was loaded
     // The keys of UnknownSymbols for the look-up, and the list as it was when they were

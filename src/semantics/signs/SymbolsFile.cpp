@@ -1001,6 +1001,7 @@ bool TSymbols::LoadSymbol(const QString& filename, const QString& workname, TLmo
         // A lone CR ends a line too, as on the platform the files come from: no value read
         // can then hold a line break, and every sign read can be written back.
         const QStringList lines = ReadTextFileLines(path, true);
+        NoteLoaded(workname, lm, lines);
 
         WithList(lm, [&](auto& list) {
             list.AddItem();

@@ -40,6 +40,7 @@ void TSymbols::LoadTextStyles(int scale)
     if (!QFileInfo(path).isFile())
         return;
     const QStringList lines = ReadTextFileLines(path, true);   // a lone CR ends a line
+    NoteLoaded(QStringLiteral("Стили.wri"), scale, lines);
 
     // Read whole into new records first: a bad value leaves the styles as they were.
     std::vector<std::unique_ptr<TGeoTextStyle>> styles;
