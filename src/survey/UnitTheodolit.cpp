@@ -5,7 +5,6 @@
 #include "controls/ExSpeedButton.h"
 #include "survey/TraverseReport.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -316,6 +315,6 @@ void TFormTheodolit::btPrintClick()
 
 TModalResult TFormTheodolit::Execute()
 {
-    TFormTheodolit form(QApplication::activeWindow());
+    TFormTheodolit form(DialogOwner());
     return form.ShowModal();
 }

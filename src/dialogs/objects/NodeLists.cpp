@@ -8,7 +8,6 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/TextFiles.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <cmath>
 
@@ -183,7 +182,7 @@ void SaveNodesTxt(const QStringList& lines)
         if (!NodesSaveDialogHook(fileName))
             return;
     } else {
-        QFileDialog dialog(QApplication::activeWindow());
+        QFileDialog dialog(DialogOwner());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setDefaultSuffix(QStringLiteral("txt"));

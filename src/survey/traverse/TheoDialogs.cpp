@@ -7,7 +7,6 @@
 #include "survey/TraverseTable.h"
 #include "survey/tacheo/TaheoCalc.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +32,8 @@ QPushButton* Button(QWidget* parent, const QString& caption, const char* name)
     return b;
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+// Never a window on its way out: a dialog on the stack given one would be freed with it.
+QWidget* Owner() { return DialogOwner(); }
 
 // A number as the fields show it, in the program's decimal separator.
 QString FieldText(Extended v, int decimals)
