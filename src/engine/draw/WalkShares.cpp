@@ -46,7 +46,7 @@ void WithObject(const RShown& s, F f)
 }
 
 // What a run of pictures does to the pen and the brush, whatever they were before: the
-// painter's pen and brush calls of PaintPicture followed, its primitives passed over.
+// painter's pen and brush calls of PaintPicture (see PictureEffect).
 class TPenEffect {
 public:
     void SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
@@ -73,13 +73,6 @@ public:
         ColorSet = true;
         Pen.BrushColor = color;
     }
-    void BeginPolygon() { ++Weight; }
-    void NewRing() {}
-    void Point(const TGeoPoint&) { ++Weight; }
-    void DrawPolygon() {}
-    void Ellipse(const TGeoPoint&, const TGeoPoint&) { Weight += 2; }
-    void Line(const TGeoPoint&, const TGeoPoint&) { Weight += 2; }
-    void Polyline(const TGeoPoints& points) { Weight += 1 + std::uint32_t(points.GetCount()); }
 
     // The pen and brush after the run, from before.
     TPenState After(TPenState before) const
@@ -105,6 +98,39 @@ private:
     TPenState Pen;
     bool PenSet = false, ColorSet = false, ClearSet = false;
 };
+
+// What PaintPicture of picture does to the pen and the brush, into effect, and its
+// weight, without going over its points: within an element, the pen of its last
+// primitive but the texts (the pens of those before are set over), the fills in order.
+void PictureEffect(TPenEffect& effect, TPictureStyle& style, const TVpLayers& picture)
+{
+    for (const auto& layer : picture) {
+        const TVpPen* last = nullptr;
+        for (const auto& g : layer->Polygons) {
+            style.Fill(effect, *g);
+            last = g.get();
+            effect.Weight += 1 + std::uint32_t(g->Points.GetCount());
+            for (const auto& ring : g->Holes)
+                effect.Weight += std::uint32_t(ring->Points.GetCount());
+        }
+        for (const auto& c : layer->Circles) {
+            style.Fill(effect, *c);
+            last = c.get();
+            effect.Weight += 2;
+        }
+        for (const auto& l : layer->Lines) {
+            last = l.get();
+            effect.Weight += 2;
+        }
+        for (const auto& l : layer->Polylines) {
+            last = l.get();
+            effect.Weight += 1 + std::uint32_t(l->Points.GetCount());
+        }
+        if (last)
+            style.Pen(effect, *last);
+        effect.Weight += TextWeight * std::uint32_t(layer->Texts.GetCount());
+    }
+}
 
 bool GridBetweenSheets(const TGeoMap& m)
 {
@@ -175,7 +201,7 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
                 if constexpr (std::is_same_v<std::remove_cvref_t<decltype(o)>, RGText>)
                     effect.Weight += TextWeight;
                 ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
-                    PaintPicture(effect, style, picture, [&](const RVpText*) { effect.Weight += TextWeight; });
+                    PictureEffect(effect, style, picture);
                     effect.Weight += TextWeight * std::uint32_t(captions.GetCount());
                 });
             });
