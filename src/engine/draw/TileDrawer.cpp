@@ -377,13 +377,14 @@ void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns
     // the square of its box's centre, its filled pixels spread over its box (summed as
     // differences at the box's corners). A picture at 1:2000 about a plan's edge holds
     // most of its ops in a few of the equal tiles, which left most workers idle.
+    // One chunk is weighed on this thread.
     const int nx = (whole.width() + GridBin - 1) / GridBin, ny = (whole.height() + GridBin - 1) / GridBin;
     const std::size_t side = std::size_t(nx) + 1;
     struct TSums {
         std::vector<double> Work, Spread;   // ny x nx; (ny + 1) x (nx + 1) differences
     };
     std::vector<TSums> sums(static_cast<std::size_t>(chunks));
-    Pool->Run(chunks, [&](int chunk) {
+    const std::function<void(int)> weigh = [&](int chunk) {
         TSums& mine = sums[std::size_t(chunk)];
         mine.Work.assign(std::size_t(nx) * ny, 0);
         mine.Spread.assign(side * (std::size_t(ny) + 1), 0);
@@ -404,7 +405,11 @@ void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns
                 mine.Spread[(std::size_t(y1) + 1) * side + std::size_t(x1) + 1] += each;
             }
         }
-    });
+    };
+    if (chunks == 1)
+        weigh(0);
+    else
+        Pool->Run(chunks, weigh);
     std::vector<double> work(std::size_t(nx) * ny, 0), spread(side * (std::size_t(ny) + 1), 0);
     for (const TSums& s : sums) {
         for (std::size_t k = 0; k < work.size(); ++k)
@@ -423,6 +428,31 @@ void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns
             work[std::size_t(y) * nx + std::size_t(x)] += std::max(0.0, here[x]);
         }
     }
+    // The equal tiles stay when none of them holds more than a worker's share of the
+    // work: the workers then balance them among themselves, and tiles cut through the
+    // crowded part would paint more of its primitives twice, clipped.
+    const auto equal = [](int from, int length, int parts) {
+        std::vector<int> edges(std::size_t(parts) + 1);
+        for (int i = 0; i <= parts; ++i)
+            edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
+        return edges;
+    };
+    xs = equal(whole.left(), whole.width(), columns);
+    ys.assign(std::size_t(columns), equal(whole.top(), whole.height(), rows));
+    std::vector<double> tileWork(std::size_t(columns) * rows, 0);
+    double total = 0;
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            const double w = work[std::size_t(y) * nx + std::size_t(x)];
+            const auto at = [](const std::vector<int>& edges, int v) {
+                return std::size_t(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
+            };
+            tileWork[at(ys[0], whole.top() + y * GridBin) * std::size_t(columns) +
+                     at(xs, whole.left() + x * GridBin)] += w;
+            total += w;
+        }
+    if (*std::max_element(tileWork.begin(), tileWork.end()) <= total / Pool->Count())
+        return;
     // The columns by the work of each column of squares, then each column's rows by the
     // work of its own squares.
     std::vector<double> line(std::size_t(nx), 0);
@@ -430,7 +460,6 @@ void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns
         for (int x = 0; x < nx; ++x)
             line[std::size_t(x)] += work[std::size_t(y) * nx + std::size_t(x)];
     xs = EvenCuts(line, whole.left(), whole.width(), columns);
-    ys.assign(std::size_t(columns), {});
     for (int c = 0; c < columns; ++c) {
         const int from = (xs[std::size_t(c)] - whole.left()) / GridBin;
         const int to = std::min(nx - 1, (xs[std::size_t(c) + 1] - 1 - whole.left()) / GridBin);
