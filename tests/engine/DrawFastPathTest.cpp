@@ -555,6 +555,76 @@ TEST(DrawTiles, EveryPrimitivePaintsThePlainPixels)
     }
 }
 
+// The tiles are cut where the drawing's work lies: a picture whose primitives crowd into
+// a corner, with a few strokes and areas across the rest, is cut there into narrow tiles,
+// which many primitives cross. (Guards the grid's uneven edges: each column's rows of its
+// own, an edge pushed apart from its neighbour, a primitive sorted into the tiles of
+// several columns with rows of their own.)
+TEST(DrawTiles, AGridCutWhereTheWorkCrowdsPaintsThePlainPixels)
+{
+    const QSize size(700, 500);
+    QImage under(size, QImage::Format_RGB32);
+    under.fill(QColor(250, 240, 230));
+    TLogFont sans;
+    sans.FaceName = QStringLiteral("DejaVu Sans");
+    sans.Height = 9;
+    const auto paint = [&](TMapPainter& p) {
+        p.FillRect(QRect(QPoint(0, 0), size), 0xE0E0E0);
+        // Across the whole picture: a wide area, long strokes.
+        p.SetPen(0x336699, pmCopy, psSolid, 1);
+        p.SetBrush(0x99CC66);
+        p.BeginPolygon();
+        for (const QPointF& q : {QPointF(-20, 40), QPointF(650, -10), QPointF(720, 480), QPointF(30, 430)})
+            p.Point(q);
+        p.DrawPolygon();
+        for (int i = 0; i < 12; ++i) {
+            p.SetPen(0x1000 * i, i % 2 == 0 ? pmCopy : pmXor, i % 3 == 0 ? psDot : psSolid, i % 4);
+            p.Line(QPointF(-5 + i * 40.5, -5), QPointF(705 - i * 13.25, 505));
+        }
+        // Crowded by the thousand into the corner square: short strokes in runs of one pen,
+        // dots and captions.
+        QRandomGenerator random(83);
+        for (int i = 0; i < 6000; ++i) {
+            const double x = 640 + random.bounded(5800) / 100.0, y = 440 + random.bounded(5800) / 100.0;
+            const QPointF at(x, y);
+            switch (i % 5) {
+            case 0:
+                p.SetPen(std::int32_t(random.bounded(0x1000000)), i % 15 == 0 ? pmNotXor : pmCopy, psSolid,
+                         i % 35 == 0 ? 2 : 0);
+                p.Polyline({at, at + QPointF(3, 1), at + QPointF(4, 5), at + QPointF(-2, 6)}, true);
+                break;
+            case 1: p.Ellipse(at, at + QPointF(0.6, 0.6)); break;
+            case 2: {
+                TLogFont lf = sans;
+                lf.Escapement = lf.Orientation = std::int32_t(random.bounded(3600));
+                p.Text(at, QStringLiteral("12,5"), lf, std::int32_t(random.bounded(0x1000000)));
+                break;
+            }
+            default: p.Line(at, at + QPointF(2.5, -1.5)); break;
+            }
+        }
+    };
+    QImage plain = under.copy();
+    {
+        TMapPainter p;
+        p.Begin(plain);
+        paint(p);
+        p.End();
+    }
+    for (const int tiles : TileGrids) {
+        SCOPED_TRACE(tiles);
+        const TPinnedTiles pinned(tiles);
+        QImage tiled = under.copy();
+        {
+            TMapPainter p;
+            p.Begin(tiled, true);
+            paint(p);
+            p.End();
+        }
+        ExpectSamePixels(plain, tiled, QStringLiteral("crowded-tiles%1").arg(tiles));
+    }
+}
+
 // Each worker makes a caption's font from the list, without measuring it: from the pixel
 // size the plan's painter recorded it must come out the very font the plain drawing sets
 // (LogFontToFineQFont without anti-aliasing), and as that without a recorded size.

@@ -45,25 +45,36 @@ QTransform CaptionTransform(qreal x, qreal y, std::int32_t escapement, qreal sca
 
 TFineFont& TFineFonts::Get(const TLogFont& lf)
 {
-    // Texts come in runs of one style: the last font is taken without building a key.
-    if (Last && lf.Height == LastLf.Height && lf.Weight == LastLf.Weight && lf.Italic == LastLf.Italic &&
-        lf.Underline == LastLf.Underline && lf.StrikeOut == LastLf.StrikeOut && lf.FaceName == LastLf.FaceName)
-        return *Last;
+    // What tells two logical fonts apart for their fine fonts, as LogFontKey does.
+    const auto same = [&lf](const TLogFont& o) {
+        return lf.Height == o.Height && lf.Weight == o.Weight && lf.Italic == o.Italic &&
+               lf.Underline == o.Underline && lf.StrikeOut == o.StrikeOut && lf.FaceName == o.FaceName;
+    };
+    if (RecentCount > 0 && same(Recent[0].Lf))
+        return *Recent[0].Fine;
+    for (std::size_t i = 1; i < RecentCount; ++i)
+        if (same(Recent[i].Lf)) {
+            // Moved to the front.
+            std::rotate(Recent.begin(), Recent.begin() + std::ptrdiff_t(i), Recent.begin() + std::ptrdiff_t(i) + 1);
+            return *Recent[0].Fine;
+        }
     const QString key = LogFontKey(lf);
     auto found = Fonts.find(key);
     if (found == Fonts.end()) {
-        if (Fonts.size() >= MaxCachedFonts) {
+        if (Fonts.size() >= MaxCachedFonts)
             Fonts.clear();
-            Last = nullptr;
-        }
         TFineFont fine;
         fine.Font = CaptionFont(lf, fine.Scale);
         const QFontMetricsF metrics(fine.Font);
         fine.Ascent = metrics.ascent();
         fine.Height = metrics.height();
         found = Fonts.insert(key, fine);
+        // The table may have moved its entries.
+        RecentCount = 0;
     }
-    LastLf = lf;
-    Last = &found.value();
-    return *Last;
+    RecentCount = std::min(RecentCount + 1, Recent.size());
+    std::move_backward(Recent.begin(), Recent.begin() + std::ptrdiff_t(RecentCount) - 1,
+                       Recent.begin() + std::ptrdiff_t(RecentCount));
+    Recent[0] = {lf, &found.value()};
+    return *Recent[0].Fine;
 }

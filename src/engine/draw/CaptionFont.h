@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QString>
 #include <QTransform>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +57,13 @@ public:
 
 private:
     QHash<QString, TFineFont> Fonts;
-    TFineFont* Last = nullptr;   // into Fonts
-    TLogFont LastLf;
+    // The fonts met last, the latest first: captions switch among a few styles (a
+    // point's height beside its name), and a key is built only for a font not among
+    // them. Into Fonts: forgotten when Fonts changes.
+    struct RRecent {
+        TLogFont Lf;
+        TFineFont* Fine = nullptr;
+    };
+    std::array<RRecent, 8> Recent;
+    std::size_t RecentCount = 0;
 };

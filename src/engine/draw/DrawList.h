@@ -19,8 +19,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// The allocator of a list's plain records: a list grown by resize to be written over
+// whole (AppendAll) is not cleared first, which took the drawing's thread alone some
+// 50 ms a drawing of a large plan.
+template <class T>
+struct TUnclearedAllocator : std::allocator<T> {
+    TUnclearedAllocator() = default;
+    template <class U>
+    TUnclearedAllocator(const TUnclearedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <class T>
+using TRecords = std::vector<T, TUnclearedAllocator<T>>;
 
 // The lengths of a drawing's recorded lists, to make room for as many at once.
 struct RDrawListSizes {
@@ -84,13 +111,13 @@ public:
     void AppendAll(std::span<const TDrawList> parts,
                    const std::function<void(int, const std::function<void(int)>&)>& run);
 
-    std::vector<ROp> Ops;
-    std::vector<QRect> Boxes;   // per op: every pixel it may paint lies inside
-    std::vector<TPenState> States;
-    std::vector<QPoint> Points;
-    std::vector<RRing> Rings;
-    std::vector<QRect> Rects;
-    std::vector<QColor> Colors;
+    TRecords<ROp> Ops;
+    TRecords<QRect> Boxes;   // per op: every pixel it may paint lies inside
+    TRecords<TPenState> States;
+    TRecords<QPoint> Points;
+    TRecords<RRing> Rings;
+    TRecords<QRect> Rects;
+    TRecords<QColor> Colors;
     std::vector<RText> Texts;
     std::vector<RImage> Images;
     std::vector<TLogFont> Fonts;

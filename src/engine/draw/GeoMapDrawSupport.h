@@ -105,8 +105,9 @@ private:
 // A sign picture painted in its one order, layer by layer: polygons (an area's fill
 // holds its holes as further rings, so islands stay unpainted), circles, lines,
 // polylines, then texts (text(picture text)); each primitive's pen and brush set first.
-// p takes the painter's pen and brush calls and the primitives in plan points:
-// DrawCashe's paints them, the walk on several threads follows only the pen and brush.
+// p takes the painter's pen and brush calls and the primitives in plan points (DrawCashe's
+// paints them); the walk on several threads works out the pen and brush a picture leaves
+// by these same rules (PictureEffect in WalkShares.cpp).
 template <class P, class Text>
 void PaintPicture(P& p, TPictureStyle& style, const TVpLayers& picture, Text text)
 {

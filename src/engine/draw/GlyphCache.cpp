@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 #include <vector>
@@ -281,13 +282,14 @@ bool TGlyphCache::Draw(uchar* bits, int width, int height, qsizetype bytesPerLin
     missing.clear();
     // The raw font, asked of Qt once a caption at most (once a batch in a batch): a new
     // text is mostly one with new glyphs too.
-    QRawFont raw;
+    // Made only when asked: even an empty one takes Qt an allocation, for each caption.
+    std::optional<QRawFont> raw;
     const auto rawFont = [&]() -> const QRawFont& {
         if (pending.Open > 0)
             return pending.RawFont(fontId, font);
-        if (!raw.isValid())
+        if (!raw)
             raw = QRawFont::fromFont(font);
-        return raw;
+        return *raw;
     };
     // Under the shared lock: the glyphs of run the cache holds at the caption's turn.
     const auto findGlyphs = [&] {

@@ -1,5 +1,6 @@
 // The tile drawer: a drawing's recorded primitives painted by fixed worker threads, one
-// tile of the picture at a time, with the very QPainter calls the plain drawing makes.
+// tile of the picture at a time, with the QPainter calls the plain drawing makes (a row
+// of solid one-pixel strokes in one call), the tiles cut where the work lies.
 #include "engine/draw/TileDrawer.h"
 
 #include "engine/draw/CaptionFont.h"
@@ -54,6 +55,60 @@ private:
     std::vector<std::uint32_t> Ids;
 };
 
+// Pixels a side of the squares the ops' work is summed in to cut the tiles.
+constexpr int GridBin = 32;
+
+// About what an op costs a tile besides the pixels it fills, in short one-pixel strokes
+// (a caption, copied glyph by glyph from the cache, some eight of them).
+double OpWork(const TDrawList::ROp& op)
+{
+    switch (op.Kind) {
+    case TDrawList::kText: return 8;
+    case TDrawList::kPolyline:
+    case TDrawList::kPolygon: return 1 + op.Count / 4.0;
+    case TDrawList::kPath: return 4 + op.Count;
+    case TDrawList::kEllipse: return 3;
+    default: return 1;
+    }
+}
+// Whether the op fills its box (or much of it), and what a filled pixel costs.
+bool FillsArea(const TDrawList::ROp& op)
+{
+    return op.Kind == TDrawList::kFill || op.Kind == TDrawList::kPolygon || op.Kind == TDrawList::kPath ||
+           op.Kind == TDrawList::kImage;
+}
+constexpr double PixelWork = 1.0 / 1000;
+
+// parts + 1 edges over the pixels from..from+length-1 that cut work (a sum a bin of
+// GridBin pixels) into parts of about the same sum, each part at least a bin wide where
+// the length allows (at least a pixel).
+std::vector<int> EvenCuts(const std::vector<double>& work, int from, int length, int parts)
+{
+    std::vector<int> edges(std::size_t(parts) + 1);
+    double total = 0;
+    for (const double w : work)
+        total += w;
+    edges[0] = from;
+    for (int i = 1; i <= parts; ++i)
+        edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
+    if (total > 0) {
+        double sum = 0;
+        std::size_t bin = 0;
+        for (int i = 1; i < parts; ++i) {
+            const double goal = total * i / parts;
+            while (bin < work.size() && sum + work[bin] <= goal)
+                sum += work[bin++];
+            edges[std::size_t(i)] = from + std::min(length, int(bin) * GridBin);
+        }
+    }
+    const int least = std::max(1, std::min(GridBin, length / parts));
+    for (int i = 1; i < parts; ++i)
+        edges[std::size_t(i)] = std::max(edges[std::size_t(i)], edges[std::size_t(i) - 1] + least);
+    for (int i = parts - 1; i >= 1; --i)
+        edges[std::size_t(i)] = std::min(edges[std::size_t(i)], edges[std::size_t(i) + 1] - least);
+    return edges;
+}
+
 // Whether Qt paints a text across a clip's edge with other pixels than unclipped: the
 // underline and the strike-out line are blended by other roundings there.
 bool CrossingChangesPixels(const TDrawList& list, const TDrawList::ROp& op)
@@ -92,6 +147,14 @@ public:
 
     // Op i, when it meets the tile.
     void Op(std::size_t i);
+    // What the ops handed so far still hold back painted (after the last op).
+    void Flush()
+    {
+        if (!Lines.empty()) {
+            P.drawLines(Lines.data(), int(Lines.size()));
+            Lines.clear();
+        }
+    }
 
 private:
     // The text at its anchor on painter q.
@@ -140,6 +203,14 @@ private:
     // are clipped.
     bool Clipped = true;
     QPainterPath Path;
+    // Solid one-pixel strokes in a row of the same state and clipping, held back and
+    // painted by one call: Qt's raster engine strokes each such line of a call as a call
+    // of its own (its end pixels and its blending its own) but sets up its stroker once a
+    // call, and the strokes of a sign's lines are mostly a few pixels long. A dash
+    // pattern runs on from one line of a call to the next, and wider pens stroke a call's
+    // lines as one path: those lines go one by one.
+    std::vector<QLine> Lines;
+    std::uint32_t LinesState = ~0u;
     // The picture a text crossing the tile is painted on whole (see Op): allocated,
     // never cleared, so untouched pages cost no memory.
     std::unique_ptr<uchar[]> Own;
@@ -152,6 +223,11 @@ void TTileDrawer::TTilePainter::Op(std::size_t i)
         return;
     const TDrawList::ROp& op = List.Ops[i];
     const bool inside = Tile.contains(box);
+    if (op.Kind == TDrawList::kLine && !Lines.empty() && op.State == LinesState && inside != Clipped) {
+        Lines.emplace_back(List.Points[op.First], List.Points[op.First + 1]);
+        return;
+    }
+    Flush();
     if (!inside && op.Kind == TDrawList::kText && CrossingChangesPixels(List, op)) {
         // Painted whole, unclipped, on a picture of its own, then its part on this tile
         // copied: its underline blended as the plain drawing blends it (Qt rounds it
@@ -185,7 +261,12 @@ void TTileDrawer::TTilePainter::Op(std::size_t i)
     switch (op.Kind) {
     case TDrawList::kLine:
         SetState(op.State);
-        P.drawLine(List.Points[op.First], List.Points[op.First + 1]);
+        if (List.States[op.State].PenWidth <= 1 && !List.States[op.State].Dashed()) {
+            LinesState = op.State;
+            Lines.emplace_back(List.Points[op.First], List.Points[op.First + 1]);
+        } else {
+            P.drawLine(List.Points[op.First], List.Points[op.First + 1]);
+        }
         break;
     case TDrawList::kPolyline:
         SetState(op.State);
@@ -253,6 +334,7 @@ void TTileDrawer::PaintTile(const TDrawList& list, const TPixels& picture, const
     TTilePainter painter(list, picture, tile, cachedGlyphs, fonts);
     for (std::size_t i = from; i < to; ++i)
         painter.Op(i);
+    painter.Flush();
 }
 
 // ---- the workers ---------------------------------------------------------------------
@@ -287,6 +369,108 @@ void TTileDrawer::Run(int parts, const std::function<void(int)>& job)
     Pool->Run(parts, job);
 }
 
+void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns, int rows, int chunks,
+                          const std::function<std::size_t(int)>& chunkFrom, std::vector<int>& xs,
+                          std::vector<std::vector<int>>& ys)
+{
+    // The ops' work in squares of GridBin pixels: what an op costs besides its pixels at
+    // the square of its box's centre, its filled pixels spread over its box (summed as
+    // differences at the box's corners). A picture at 1:2000 about a plan's edge holds
+    // most of its ops in a few of the equal tiles, which left most workers idle.
+    // One chunk is weighed on this thread.
+    const int nx = (whole.width() + GridBin - 1) / GridBin, ny = (whole.height() + GridBin - 1) / GridBin;
+    const std::size_t side = std::size_t(nx) + 1;
+    struct TSums {
+        std::vector<double> Work, Spread;   // ny x nx; (ny + 1) x (nx + 1) differences
+    };
+    std::vector<TSums> sums(static_cast<std::size_t>(chunks));
+    const std::function<void(int)> weigh = [&](int chunk) {
+        TSums& mine = sums[std::size_t(chunk)];
+        mine.Work.assign(std::size_t(nx) * ny, 0);
+        mine.Spread.assign(side * (std::size_t(ny) + 1), 0);
+        for (std::size_t i = chunkFrom(chunk), to = chunkFrom(chunk + 1); i < to; ++i) {
+            const QRect box = list.Boxes[i] & whole;
+            if (box.isEmpty())
+                continue;
+            const TDrawList::ROp& op = list.Ops[i];
+            const int x0 = (box.left() - whole.left()) / GridBin, x1 = (box.right() - whole.left()) / GridBin;
+            const int y0 = (box.top() - whole.top()) / GridBin, y1 = (box.bottom() - whole.top()) / GridBin;
+            mine.Work[std::size_t((y0 + y1) / 2) * nx + std::size_t((x0 + x1) / 2)] += OpWork(op);
+            if (FillsArea(op)) {
+                const double squares = double(x1 - x0 + 1) * (y1 - y0 + 1);
+                const double each = PixelWork * double(box.width()) * box.height() / squares;
+                mine.Spread[std::size_t(y0) * side + std::size_t(x0)] += each;
+                mine.Spread[std::size_t(y0) * side + std::size_t(x1) + 1] -= each;
+                mine.Spread[(std::size_t(y1) + 1) * side + std::size_t(x0)] -= each;
+                mine.Spread[(std::size_t(y1) + 1) * side + std::size_t(x1) + 1] += each;
+            }
+        }
+    };
+    if (chunks == 1)
+        weigh(0);
+    else
+        Pool->Run(chunks, weigh);
+    std::vector<double> work(std::size_t(nx) * ny, 0), spread(side * (std::size_t(ny) + 1), 0);
+    for (const TSums& s : sums) {
+        for (std::size_t k = 0; k < work.size(); ++k)
+            work[k] += s.Work[k];
+        for (std::size_t k = 0; k < spread.size(); ++k)
+            spread[k] += s.Spread[k];
+    }
+    // The differences summed up into each square's share of the spread work.
+    for (int y = 0; y < ny; ++y) {
+        double row = 0;
+        double* here = spread.data() + std::size_t(y) * side;
+        const double* above = y > 0 ? here - side : nullptr;
+        for (int x = 0; x < nx; ++x) {
+            row += here[x];
+            here[x] = row + (above ? above[x] : 0);
+            work[std::size_t(y) * nx + std::size_t(x)] += std::max(0.0, here[x]);
+        }
+    }
+    // The equal tiles stay when none of them holds more than a worker's share of the
+    // work: the workers then balance them among themselves, and tiles cut through the
+    // crowded part would paint more of its primitives twice, clipped.
+    const auto equal = [](int from, int length, int parts) {
+        std::vector<int> edges(std::size_t(parts) + 1);
+        for (int i = 0; i <= parts; ++i)
+            edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
+        return edges;
+    };
+    xs = equal(whole.left(), whole.width(), columns);
+    ys.assign(std::size_t(columns), equal(whole.top(), whole.height(), rows));
+    std::vector<double> tileWork(std::size_t(columns) * rows, 0);
+    double total = 0;
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            const double w = work[std::size_t(y) * nx + std::size_t(x)];
+            const auto at = [](const std::vector<int>& edges, int v) {
+                return std::size_t(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
+            };
+            tileWork[at(ys[0], whole.top() + y * GridBin) * std::size_t(columns) +
+                     at(xs, whole.left() + x * GridBin)] += w;
+            total += w;
+        }
+    if (*std::max_element(tileWork.begin(), tileWork.end()) <= total / Pool->Count())
+        return;
+    // The columns by the work of each column of squares, then each column's rows by the
+    // work of its own squares.
+    std::vector<double> line(std::size_t(nx), 0);
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x)
+            line[std::size_t(x)] += work[std::size_t(y) * nx + std::size_t(x)];
+    xs = EvenCuts(line, whole.left(), whole.width(), columns);
+    for (int c = 0; c < columns; ++c) {
+        const int from = (xs[std::size_t(c)] - whole.left()) / GridBin;
+        const int to = std::min(nx - 1, (xs[std::size_t(c) + 1] - 1 - whole.left()) / GridBin);
+        line.assign(std::size_t(ny), 0);
+        for (int y = 0; y < ny; ++y)
+            for (int x = from; x <= to; ++x)
+                line[std::size_t(y)] += work[std::size_t(y) * nx + std::size_t(x)];
+        ys[std::size_t(c)] = EvenCuts(line, whole.top(), whole.height(), rows);
+    }
+}
+
 void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile)
 {
     // A worker's failure reaches this thread as it happened on the worker; it is said to
@@ -317,7 +501,6 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
     const double aspect = double(whole.width()) / whole.height();
     const int columns = std::clamp(int(std::lround(std::sqrt(wanted * aspect))), 1, whole.width());
     const int rows = std::clamp((wanted + columns - 1) / columns, 1, whole.height());
-    const auto edge = [](int from, int length, int parts, int i) { return from + int(qint64(length) * i / parts); };
     // The leading fills and images (the clearing, the rasters under everything) are
     // painted here, unclipped: Qt maps a stretched image's pixels otherwise under a clip.
     // Fills after the last of those images (the clearing, when there are no rasters)
@@ -327,15 +510,23 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
          i < list.Ops.size() && (list.Ops[i].Kind == TDrawList::kFill || list.Ops[i].Kind == TDrawList::kImage); ++i)
         if (list.Ops[i].Kind == TDrawList::kImage)
             lead = i + 1;
+    // The ops after the lead are looked at in chunks, a worker each.
+    const std::size_t count = list.Ops.size() - lead;
+    const int chunks = int(std::clamp<std::size_t>(count / 4096, 1, std::size_t(Pool->Count()) * 2));
+    const auto chunkFrom = [&](int chunk) { return lead + count * std::size_t(chunk) / std::size_t(chunks); };
+    // The tiles: columns, each cut into rows of its own, where the work lies (see CutGrid).
+    std::vector<int> xs;
+    std::vector<std::vector<int>> ys;
+    CutGrid(list, whole, columns, rows, chunks, chunkFrom, xs, ys);
+    // The column (or row) of pixel v: the last edge at or before it.
+    const auto slot = [](const std::vector<int>& edges, int v) {
+        return int(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
+    };
     // An image later in the list that the tiles would cut: the whole list on this thread.
     bool cutImage = false;
     const auto tileOf = [&](int x, int y) {
-        int c = 0, r = 0;
-        while (c + 1 < columns && x >= edge(whole.left(), whole.width(), columns, c + 1))
-            ++c;
-        while (r + 1 < rows && y >= edge(whole.top(), whole.height(), rows, r + 1))
-            ++r;
-        return std::pair(c, r);
+        const int c = slot(xs, x);
+        return std::pair(c, slot(ys[std::size_t(c)], y));
     };
     for (std::size_t i = lead; i < list.Ops.size() && !cutImage; ++i)
         if (list.Ops[i].Kind == TDrawList::kImage) {
@@ -354,39 +545,31 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
     }
     PaintTile(list, pixels, whole, 0, lead, cachedGlyphs);
     const int tiles = columns * rows;
-    std::vector<int> xs(columns + 1), ys(rows + 1);
-    for (int c = 0; c <= columns; ++c)
-        xs[c] = edge(whole.left(), whole.width(), columns, c);
-    for (int r = 0; r <= rows; ++r)
-        ys[r] = edge(whole.top(), whole.height(), rows, r);
     const auto tileRect = [&](int k) {
         const int c = k % columns, r = k / columns;
-        return QRect(QPoint(xs[c], ys[r]), QPoint(xs[c + 1] - 1, ys[r + 1] - 1));
+        const std::vector<int>& y = ys[std::size_t(c)];
+        return QRect(QPoint(xs[c], y[r]), QPoint(xs[c + 1] - 1, y[r + 1] - 1));
     };
     // Each op goes to the tiles its box meets, sorted out by the workers a part of the
     // list each: a tile then paints its own ops alone, not every op of the list tested
     // against it (millions on a large plan, for each of dozens of tiles).
-    const std::size_t count = list.Ops.size() - lead;
-    const int chunks = int(std::clamp<std::size_t>(count / 4096, 1, std::size_t(Pool->Count()) * 2));
     Buckets.resize(std::size_t(chunks) * tiles);
     for (auto& bucket : Buckets)
         bucket.clear();
     const std::function<void(int)> sort = [&](int chunk) {
-        const std::size_t from = lead + count * chunk / chunks, to = lead + count * (chunk + 1) / chunks;
+        const std::size_t from = chunkFrom(chunk), to = chunkFrom(chunk + 1);
         std::vector<std::uint32_t>* mine = &Buckets[std::size_t(chunk) * tiles];
-        // The column (or row) of pixel v: the last edge at or before it.
-        const auto slot = [](const std::vector<int>& edges, int v) {
-            return int(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
-        };
         for (std::size_t i = from; i < to; ++i) {
             const QRect box = list.Boxes[i] & whole;
             if (box.isEmpty())
                 continue;
             const int c0 = slot(xs, box.left()), c1 = slot(xs, box.right());
-            const int r0 = slot(ys, box.top()), r1 = slot(ys, box.bottom());
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
+            for (int c = c0; c <= c1; ++c) {
+                const std::vector<int>& y = ys[std::size_t(c)];
+                const int r0 = slot(y, box.top()), r1 = slot(y, box.bottom());
+                for (int r = r0; r <= r1; ++r)
                     mine[r * columns + c].push_back(std::uint32_t(i));
+            }
         }
     };
     Pool->Run(chunks, sort);
@@ -413,6 +596,7 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
         for (int chunk = 0; chunk < chunks; ++chunk)
             for (const std::uint32_t i : Buckets[std::size_t(chunk) * tiles + k])
                 painter.Op(i);
+        painter.Flush();
     };
     const std::function<void()> done = [&] {
         worker.Batch.reset();

@@ -80,6 +80,13 @@ private:
     bool Paint(const TDrawList& list, QImage& picture, const QRect& area, const std::function<void()>& meanwhile);
     static void PaintTile(const TDrawList& list, const TPixels& picture, const QRect& tile, std::size_t from,
                           std::size_t to, bool cachedGlyphs);
+    // The grid of tiles over whole: columns + 1 column edges into xs, and for each column
+    // rows + 1 row edges of its own into ys, cut where the ops' estimated work is about
+    // even. The ops looked at lie in chunks (chunkFrom(k): the first op of chunk k),
+    // weighed on the workers.
+    void CutGrid(const TDrawList& list, const QRect& whole, int columns, int rows, int chunks,
+                 const std::function<std::size_t(int)>& chunkFrom, std::vector<int>& xs,
+                 std::vector<std::vector<int>>& ys);
     TTileDrawer();
     std::unique_ptr<TWorkerPool> Pool;
     std::mutex Drawing;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -16,8 +17,14 @@ namespace {
 // Fewer objects than this are walked on the drawing's thread: cutting and merging would
 // cost more than the workers save.
 constexpr std::size_t MinSharedObjects = 4096;
-// Shares a worker, so that a share of heavy objects does not hold the rest back.
+// Shares a worker, so that a share that costs more than its estimate does not hold the
+// rest back.
 constexpr int SharesPerWorker = 4;
+// Objects a chunk at most: the shares are cut between chunks, by their estimated cost.
+constexpr std::size_t ChunkObjects = 64;
+// What a caption or a picture's text costs to record, against a point of a primitive:
+// its style looked up, its font found and its box measured.
+constexpr std::uint32_t TextWeight = 24;
 
 std::atomic<int> PinnedShares{0};
 thread_local TMapPainter* CurrentShare = nullptr;
@@ -39,7 +46,7 @@ void WithObject(const RShown& s, F f)
 }
 
 // What a run of pictures does to the pen and the brush, whatever they were before: the
-// painter's pen and brush calls of PaintPicture followed, its primitives passed over.
+// painter's pen and brush calls of PaintPicture (see PictureEffect).
 class TPenEffect {
 public:
     void SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
@@ -66,13 +73,6 @@ public:
         ColorSet = true;
         Pen.BrushColor = color;
     }
-    void BeginPolygon() {}
-    void NewRing() {}
-    void Point(const TGeoPoint&) {}
-    void DrawPolygon() {}
-    void Ellipse(const TGeoPoint&, const TGeoPoint&) {}
-    void Line(const TGeoPoint&, const TGeoPoint&) {}
-    void Polyline(const TGeoPoints&) {}
 
     // The pen and brush after the run, from before.
     TPenState After(TPenState before) const
@@ -90,10 +90,47 @@ public:
         return before;
     }
 
+    // About what recording the run costs: the points of its primitives, its texts
+    // weighed more (TextWeight).
+    std::uint32_t Weight = 0;
+
 private:
     TPenState Pen;
     bool PenSet = false, ColorSet = false, ClearSet = false;
 };
+
+// What PaintPicture of picture does to the pen and the brush, into effect, and its
+// weight, without going over its points: within an element, the pen of its last
+// primitive but the texts (the pens of those before are set over), the fills in order.
+void PictureEffect(TPenEffect& effect, TPictureStyle& style, const TVpLayers& picture)
+{
+    for (const auto& layer : picture) {
+        const TVpPen* last = nullptr;
+        for (const auto& g : layer->Polygons) {
+            style.Fill(effect, *g);
+            last = g.get();
+            effect.Weight += 1 + std::uint32_t(g->Points.GetCount());
+            for (const auto& ring : g->Holes)
+                effect.Weight += std::uint32_t(ring->Points.GetCount());
+        }
+        for (const auto& c : layer->Circles) {
+            style.Fill(effect, *c);
+            last = c.get();
+            effect.Weight += 2;
+        }
+        for (const auto& l : layer->Lines) {
+            last = l.get();
+            effect.Weight += 2;
+        }
+        for (const auto& l : layer->Polylines) {
+            last = l.get();
+            effect.Weight += 1 + std::uint32_t(l->Points.GetCount());
+        }
+        if (last)
+            style.Pen(effect, *last);
+        effect.Weight += TextWeight * std::uint32_t(layer->Texts.GetCount());
+    }
+}
 
 bool GridBetweenSheets(const TGeoMap& m)
 {
@@ -147,31 +184,60 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
     if (shown.empty())
         return true;
 
-    // 2. The shares, and what each does to the pen and the brush.
+    // 2. What each chunk of objects does to the pen and the brush, and about what it
+    // costs to record: the objects' costs differ by the thousand (a hatched area against
+    // a point), so shares of as many objects would leave one worker recording long
+    // after the others.
     const int wanted = pinned > 0 ? pinned : drawer.Workers() * SharesPerWorker;
-    const int shares = int(std::clamp<std::size_t>(std::size_t(wanted), 1, shown.size()));
-    const auto first = [&](int k) { return shown.size() * std::size_t(k) / std::size_t(shares); };
-    std::vector<TPenEffect> effects(static_cast<std::size_t>(shares));
-    drawer.Run(shares, [&](int k) {
+    const std::size_t chunk = std::clamp<std::size_t>(shown.size() / (std::size_t(wanted) * 16), 1, ChunkObjects);
+    const std::size_t chunks = (shown.size() + chunk - 1) / chunk;
+    std::vector<TPenEffect> effects(chunks);
+    drawer.Run(int(chunks), [&](int c) {
         TPictureStyle style(m);
-        TPenEffect& effect = effects[std::size_t(k)];
-        for (std::size_t i = first(k); i < first(k + 1); ++i)
+        TPenEffect& effect = effects[std::size_t(c)];
+        const std::size_t end = std::min(shown.size(), (std::size_t(c) + 1) * chunk);
+        for (std::size_t i = std::size_t(c) * chunk; i < end; ++i)
             WithObject(shown[i], [&](auto& o) {
-                ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts&) {
-                    PaintPicture(effect, style, picture, [](const RVpText*) {});
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(o)>, RGText>)
+                    effect.Weight += TextWeight;
+                ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
+                    PictureEffect(effect, style, picture);
+                    effect.Weight += TextWeight * std::uint32_t(captions.GetCount());
                 });
             });
     });
-    std::vector<TPenState> starts(std::size_t(shares) + 1);
-    starts[0] = m.Painter->PenState();
-    for (int k = 0; k < shares; ++k)
-        starts[std::size_t(k) + 1] = effects[std::size_t(k)].After(starts[std::size_t(k)]);
+
+    // The shares: runs of whole chunks of about the same cost, each with the pen and
+    // brush the chunks before it leave.
+    const int shares = int(std::clamp<std::size_t>(std::size_t(wanted), 1, chunks));
+    double total = 0;
+    for (const TPenEffect& e : effects)
+        total += e.Weight;
+    std::vector<std::size_t> cuts{0};   // each share's first chunk, then the end
+    std::vector<TPenState> starts{m.Painter->PenState()};
+    TPenState pen = starts[0];
+    double done = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        pen = effects[c].After(pen);
+        done += effects[c].Weight;
+        // Pinned, as many shares as asked: the last ones a chunk each when it comes to that.
+        const std::size_t left = chunks - c - 1, sharesLeft = std::size_t(shares) - cuts.size();
+        const bool due = done >= total * double(cuts.size()) / shares || (pinned > 0 && left == sharesLeft);
+        if (left > 0 && sharesLeft > 0 && due) {
+            cuts.push_back(c + 1);
+            starts.push_back(pen);
+        }
+    }
+    cuts.push_back(chunks);
+    starts.push_back(pen);
+    const int made = int(cuts.size()) - 1;
+    const auto first = [&](int k) { return std::min(shown.size(), cuts[std::size_t(k)] * chunk); };
 
     // 3. Each share recorded by a painter of its worker's, from the pen and brush the
     // shares before it leave.
-    std::vector<TDrawList> lists(static_cast<std::size_t>(shares));
-    std::vector<std::size_t> leftOut(std::size_t(shares), 0);
-    drawer.Run(shares, [&](int k) {
+    std::vector<TDrawList> lists(static_cast<std::size_t>(made));
+    std::vector<std::size_t> leftOut(std::size_t(made), 0);
+    drawer.Run(made, [&](int k) {
         thread_local std::unique_ptr<TMapPainter> own;
         if (!own)
             own = std::make_unique<TMapPainter>();
