@@ -831,6 +831,31 @@ TEST(DrawWorkers, APartThatThrowsFailsTheRunOnTheCallingThread)
     }
 }
 
+// A share of the walk short of memory is said as a tile's is, with the drawing's message
+// rather than as a fault of the program; other failures pass as they are, and the
+// workers serve the next drawing.
+TEST(DrawWorkers, AShareShortOfMemoryFailsWithTheDrawingsMessage)
+{
+    TTileDrawer& drawer = TTileDrawer::Shared();
+    try {
+        drawer.Run(8, [](int k) {
+            if (k == 5)
+                throw std::bad_alloc();
+        });
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("Недостаточно памяти для рисования плана"));
+    }
+    EXPECT_THROW(drawer.Run(8, [](int k) {
+        if (k == 2)
+            throw std::runtime_error("сбой");
+    }),
+                 std::runtime_error);
+    std::atomic<int> ran{0};
+    drawer.Run(8, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 8);
+}
+
 // A tile's worker short of memory fails the drawing as any drawing fails: a message the
 // user reads, the plan untouched; the next drawing paints the whole picture again.
 TEST_F(DrawFastPath, ATileShortOfMemoryFailsTheDrawingWithAMessage)

@@ -366,7 +366,13 @@ void TTileDrawer::FailTile(int tile)
 void TTileDrawer::Run(int parts, const std::function<void(int)>& job)
 {
     std::lock_guard drawing(Drawing);
-    Pool->Run(parts, job);
+    // The walk's shares hold lists as large as the tiles' pictures: a worker short of
+    // memory is said as the tiles say it, not as a fault of the program.
+    try {
+        Pool->Run(parts, job);
+    } catch (const std::bad_alloc&) {
+        throw Exception(QStringLiteral("Недостаточно памяти для рисования плана"));
+    }
 }
 
 void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns, int rows, int chunks,
