@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -108,13 +109,20 @@ TFormNewWrkSemDialog::TFormNewWrkSemDialog(const QString& standard, const QStrin
         });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { SetModalResult(mrCancel); });
-    // A window that is not the active one takes no shortcuts: Enter then reaches the
-    // name field, and the default button after it (which then finds the window closed).
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] {
-        if (Edit2->text().isEmpty())
-            SetModalResult(mrCancel);
-    });
     resize(520, 320);
+}
+
+// A window that is not the active one takes no shortcuts: Enter then reaches the control
+// that holds the focus, whichever it is (the standard string's field passes it on), and
+// would reach the default button, whose message on an empty name leads back here.
+void TFormNewWrkSemDialog::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && Edit2->text().isEmpty()) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    TDialogBase::keyPressEvent(e);
 }
 
 void TFormNewWrkSemDialog::BitBtn1Click()

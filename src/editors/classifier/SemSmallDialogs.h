@@ -41,6 +41,10 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
+
+protected:
+    // Enter that no shortcut took (the window not the active one) on an empty name.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // "Добавить синоним".
