@@ -45,6 +45,20 @@ void TypeOver(QLineEdit* edit, const QString& text)
 // The settings of the window and the plan as the file holds them.
 QStringList Written(TFormMap& form) { return SetupLines(form, *MainMap); }
 
+// What the window holds written to the settings file and read back at the next start
+// (the defaults first, then the file): no message, and every value as it was.
+void ExpectReadBackUnchanged(TMainWindowRun& run)
+{
+    TFormMap& form = run.Form();
+    const QStringList before = Written(form);
+    const QString file = run.Folder() + QStringLiteral("настройки.wri");
+    WriteSetupFile(file, form, *MainMap);
+    form.SetDefaults();
+    ASSERT_TRUE(ReadSetupFile(file, form, *MainMap));
+    EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
+    EXPECT_EQ(Written(form), before);
+}
+
 }  // namespace
 
 // Guards autosave 2000 min, 5 dpi and a pick area of 5000 taken by the window, written,
@@ -97,13 +111,7 @@ TEST(SettingsLimits, EveryValueTheWindowTakesIsReadBackUnchanged)
         if (c.kept) {
             EXPECT_EQ(after[after.indexOf(key) + 1], QString::fromUtf8(c.kept));
         }
-        // The next start: the defaults first, then the file.
-        const QString file = run.Folder() + QStringLiteral("настройки.wri");
-        WriteSetupFile(file, form, *MainMap);
-        form.SetDefaults();
-        ASSERT_TRUE(ReadSetupFile(file, form, *MainMap));
-        EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
-        EXPECT_EQ(Written(form), after);
+        ExpectReadBackUnchanged(run);
     }
 }
 
@@ -181,13 +189,7 @@ TEST(SettingsLimits, CoordinateLabelOffsetsTheCreationWindowTakesAreReadBackUnch
         ClickMiddle(form.FormInstr1->sbCreateProp, Qt::LeftButton);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(form.CoordLabelOffsets[c.input], c.kept);
-        const QStringList after = Written(form);
-        const QString file = run.Folder() + QStringLiteral("настройки.wri");
-        WriteSetupFile(file, form, *MainMap);
-        form.SetDefaults();
-        ASSERT_TRUE(ReadSetupFile(file, form, *MainMap));
-        EXPECT_TRUE(run.Messages.empty()) << run.Messages.front().toStdString();
-        EXPECT_EQ(Written(form), after);
+        ExpectReadBackUnchanged(run);
         EXPECT_EQ(form.CoordLabelOffsets[c.input], c.kept);
     }
 }
