@@ -627,9 +627,11 @@ TEST_F(ParallelRender, ReopenedPlanDrawsWithTheRenderingsOnHandAsPlainly)
 {
     OpenGenerated(PlanShapeByName(QStringLiteral("small")), 20240607);
     const QString file = QStringLiteral("made.500");
-    constexpr int W = 400, H = 300;
+    // A view of many more objects than the least that are rendered on several threads,
+    // whatever the compiler's generated plan puts where.
+    constexpr int W = 640, H = 480;
     M().ShowSymbols = 1;
-    M().DisplayScale = 500;
+    M().DisplayScale = 1000;
     M().CentreTarget = M().Pages.At(0)->Layers.At(0)->Points.At(0)->Position;
     M().Draw(W, H, 8, ddScreen);
     const QImage before = M().Bitmap.copy();
