@@ -230,6 +230,12 @@ void TTargaGraphic::LoadFromStream(QIODevice& stream)
     }
 
     const std::size_t rowSize = std::size_t(p.Width) * std::size_t(BytesPerPixel(depth));
+    // A file of type 0 holds no pixels: it stands for an empty picture, never for a blank
+    // one of whatever size its header claims.
+    if (imageType == 0 && p.Width > 0 && p.Height > 0)
+        RaiseBrokenPicture(Name, QStringLiteral("в нем нет данных изображения для рисунка %1×%2 точек")
+                                     .arg(p.Width)
+                                     .arg(p.Height));
     if (imageType != 0) {
         // The data must fill every row: pixels one for one, or run packets of a header
         // byte and one pixel for up to 128 pixels.

@@ -175,6 +175,16 @@ TEST_F(PictureFiles, DeclaredSizeTheFileCannotHoldIsRefusedBeforeAllocation)
              return b;
          },
          "рисунок 65535×65535 точек требует"},
+        // A fuzz run's finding: 52 bytes of type 0 ("no image data") took 33.8 MB.
+        {"blank.icb",
+         [] {
+             QByteArray b = Fixture("formats", "tga_rgb.tga").left(18);
+             b[2] = 0;
+             SetLittle16(b, 12, 4112);
+             SetLittle16(b, 14, 4112);
+             return b + QByteArray(34, '\x10');
+         },
+         "в нем нет данных изображения для рисунка 4112×4112 точек"},
         {"binary.pgm", [] { return QByteArray("P5\n16000 16000\n255\n\x01\x02\x03\x04"); },
          "рисунок 16000×16000 точек требует 256000000 байт данных, а в файле их 4"},
         {"plain.ppm", [] { return QByteArray("P3\n4000 4000\n255\n1 2 3\n"); },
