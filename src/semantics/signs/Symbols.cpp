@@ -111,13 +111,21 @@ void TSymbols::SetMeasurer(std::unique_ptr<TTextMeasurer> measurer)
     TSignRenderer::SetMeasurer(std::move(measurer));
 }
 
+namespace {
+
+// One step of the numbers that tell what a library was loaded and rendered with: order
+// matters, the same words in the same order give the same number.
+void Fold(std::uint64_t& h, std::uint64_t v)
+{
+    h = (h ^ v) * 0x100000001B3ULL;
+    h ^= h >> 29;
+}
+
+}  // namespace
+
 void TSymbols::NoteLoaded(const QString& name, int kind, const QStringList& lines)
 {
-    // Order matters: the same files read in the same order give the same number.
-    const auto fold = [this](std::uint64_t v) {
-        Loaded = (Loaded ^ v) * 0x100000001B3ULL;
-        Loaded ^= Loaded >> 29;
-    };
+    const auto fold = [this](std::uint64_t v) { Fold(Loaded, v); };
     fold(qHash(name, 0));
     fold(std::uint64_t(std::int64_t(kind)));
     fold(std::uint64_t(lines.size()));
@@ -128,10 +136,7 @@ void TSymbols::NoteLoaded(const QString& name, int kind, const QStringList& line
 std::uint64_t TSymbols::RenderContext() const
 {
     std::uint64_t h = Loaded ^ 0xCBF29CE484222325ULL;
-    const auto fold = [&h](std::uint64_t v) {
-        h = (h ^ v) * 0x100000001B3ULL;
-        h ^= h >> 29;
-    };
+    const auto fold = [&h](std::uint64_t v) { Fold(h, v); };
     const auto real = [&fold](Extended v) {
         std::uint64_t mantissa = 0;
         std::uint16_t exponent = 0;
