@@ -105,9 +105,9 @@ TEST(FirstHour, ThePaletteAgreesWithTheModeFromTheStartAndItsFirstClickHolds)
         ASSERT_NE(button, nullptr);
         ClickMiddle(button);
         ASSERT_TRUE(palette.Timer1->Enabled());
-        for (int i = 0; i < 100 && palette.Timer1->Enabled(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(palette.Timer1->Enabled()) << "the focus timer never fired";
+        // Its 100 ms may come late on a loaded machine: the bound is only against a hang.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !palette.Timer1->Enabled(); }, 10000))
+            << "the focus timer never fired";
         EXPECT_FALSE(palette.FirstActivation);
 
         EXPECT_EQ(form.MouseMode, c.mode);

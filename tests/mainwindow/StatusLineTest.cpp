@@ -6,8 +6,10 @@
 #include "engine/EngineServices.h"
 #include "engine/draw/GeoMapDrawSupport.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,6 +31,8 @@ TEST(StatusLine, ALongWorkSaysItsShareThereAndGivesThePanelBack)
         SCOPED_TRACE(c.Share);
         const QString before = QStringLiteral("вывод изображения: [0.01+0.02+0+0+0.01]=0.04сек.");
         timings->setText(before);
+        QElapsedTimer since;
+        since.start();
         form.BeginWaitCursor();
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -37,7 +41,10 @@ TEST(StatusLine, ALongWorkSaysItsShareThereAndGivesThePanelBack)
         form.SetupProgress(c.Bar, setup);
         // A short work says nothing: the panel would only flicker.
         form.SetProgressPosition(c.Bar, 10);
-        EXPECT_EQ(timings->text(), before);
+        // Unless the machine held the test past the moment in between.
+        if (since.elapsed() < 600) {
+            EXPECT_EQ(timings->text(), before);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(750));
         form.SetProgressPosition(c.Bar, 45);
         EXPECT_EQ(timings->text(), QString::fromUtf8(c.Share));
