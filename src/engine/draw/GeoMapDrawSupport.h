@@ -106,38 +106,56 @@ private:
 // holds its holes as further rings, so islands stay unpainted), circles, lines,
 // polylines, then texts (text(picture text)); each primitive's pen and brush set first.
 // p takes the painter's pen and brush calls and the primitives in plan points (DrawCashe's
-// paints them); the walk on several threads works out the pen and brush a picture leaves
-// by these same rules (PictureEffect in WalkShares.cpp).
+// paints them). A p that follows the pen and brush alone (one with PenAndBrushOnly: the
+// walk on several threads, to start each share as the plain walk reaches it) is told
+// only each primitive's number of points (Primitive), never the points themselves.
 template <class P, class Text>
 void PaintPicture(P& p, TPictureStyle& style, const TVpLayers& picture, Text text)
 {
+    constexpr bool penAndBrushOnly = requires { P::PenAndBrushOnly; };
     for (const auto& layer : picture) {
         for (const auto& g : layer->Polygons) {
             style.Pen(p, *g);
             style.Fill(p, *g);
-            p.BeginPolygon();
-            for (const auto& q : g->Points)
-                p.Point(*q);
-            for (const auto& ring : g->Holes) {
-                p.NewRing();
-                for (const auto& q : ring->Points)
+            if constexpr (penAndBrushOnly) {
+                std::uint32_t points = 1 + std::uint32_t(g->Points.GetCount());
+                for (const auto& ring : g->Holes)
+                    points += std::uint32_t(ring->Points.GetCount());
+                p.Primitive(points);
+            } else {
+                p.BeginPolygon();
+                for (const auto& q : g->Points)
                     p.Point(*q);
+                for (const auto& ring : g->Holes) {
+                    p.NewRing();
+                    for (const auto& q : ring->Points)
+                        p.Point(*q);
+                }
+                p.DrawPolygon();
             }
-            p.DrawPolygon();
         }
         for (const auto& c : layer->Circles) {
             style.Pen(p, *c);
             style.Fill(p, *c);
-            p.Ellipse(GeoPoint(c->Center.X - c->Radius, c->Center.Y - c->Radius),
-                      GeoPoint(c->Center.X + c->Radius, c->Center.Y + c->Radius));
+            if constexpr (penAndBrushOnly)
+                p.Primitive(2);
+            else
+                p.Ellipse(GeoPoint(c->Center.X - c->Radius, c->Center.Y - c->Radius),
+                          GeoPoint(c->Center.X + c->Radius, c->Center.Y + c->Radius));
         }
         for (const auto& l : layer->Lines) {
             style.Pen(p, *l);
-            p.Line(l->P1, l->P2);
+            if constexpr (penAndBrushOnly)
+                p.Primitive(2);
+            else
+                p.Line(l->P1, l->P2);
         }
         for (const auto& l : layer->Polylines) {
             style.Pen(p, *l);
-            p.Polyline(l->Points);
+            if constexpr (penAndBrushOnly)
+                p.Primitive(1 + std::uint32_t(l->Points.GetCount()));
+            else
+                p.Polyline(l->Points);
         }
         for (const auto& t : layer->Texts)
             text(t.get());

@@ -79,18 +79,30 @@ bool FillsArea(const TDrawList::ROp& op)
 }
 constexpr double PixelWork = 1.0 / 1000;
 
+// parts + 1 edges that cut the pixels from..from+length-1 into parts of equal length.
+std::vector<int> EqualCuts(int from, int length, int parts)
+{
+    std::vector<int> edges(std::size_t(parts) + 1);
+    for (int i = 0; i <= parts; ++i)
+        edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
+    return edges;
+}
+
+// The part of pixel v among edges (EqualCuts, EvenCuts): the last edge at or before it.
+std::size_t PartOf(const std::vector<int>& edges, int v)
+{
+    return std::size_t(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
+}
+
 // parts + 1 edges over the pixels from..from+length-1 that cut work (a sum a bin of
 // GridBin pixels) into parts of about the same sum, each part at least a bin wide where
 // the length allows (at least a pixel).
 std::vector<int> EvenCuts(const std::vector<double>& work, int from, int length, int parts)
 {
-    std::vector<int> edges(std::size_t(parts) + 1);
+    std::vector<int> edges = EqualCuts(from, length, parts);
     double total = 0;
     for (const double w : work)
         total += w;
-    edges[0] = from;
-    for (int i = 1; i <= parts; ++i)
-        edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
     if (total > 0) {
         double sum = 0;
         std::size_t bin = 0;
@@ -437,24 +449,15 @@ void TTileDrawer::CutGrid(const TDrawList& list, const QRect& whole, int columns
     // The equal tiles stay when none of them holds more than a worker's share of the
     // work: the workers then balance them among themselves, and tiles cut through the
     // crowded part would paint more of its primitives twice, clipped.
-    const auto equal = [](int from, int length, int parts) {
-        std::vector<int> edges(std::size_t(parts) + 1);
-        for (int i = 0; i <= parts; ++i)
-            edges[std::size_t(i)] = from + int(qint64(length) * i / parts);
-        return edges;
-    };
-    xs = equal(whole.left(), whole.width(), columns);
-    ys.assign(std::size_t(columns), equal(whole.top(), whole.height(), rows));
+    xs = EqualCuts(whole.left(), whole.width(), columns);
+    ys.assign(std::size_t(columns), EqualCuts(whole.top(), whole.height(), rows));
     std::vector<double> tileWork(std::size_t(columns) * rows, 0);
     double total = 0;
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x) {
             const double w = work[std::size_t(y) * nx + std::size_t(x)];
-            const auto at = [](const std::vector<int>& edges, int v) {
-                return std::size_t(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
-            };
-            tileWork[at(ys[0], whole.top() + y * GridBin) * std::size_t(columns) +
-                     at(xs, whole.left() + x * GridBin)] += w;
+            tileWork[PartOf(ys[0], whole.top() + y * GridBin) * std::size_t(columns) +
+                     PartOf(xs, whole.left() + x * GridBin)] += w;
             total += w;
         }
     if (*std::max_element(tileWork.begin(), tileWork.end()) <= total / Pool->Count())
@@ -524,10 +527,8 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
     std::vector<int> xs;
     std::vector<std::vector<int>> ys;
     CutGrid(list, whole, columns, rows, chunks, chunkFrom, xs, ys);
-    // The column (or row) of pixel v: the last edge at or before it.
-    const auto slot = [](const std::vector<int>& edges, int v) {
-        return int(std::upper_bound(edges.begin() + 1, edges.end() - 1, v) - edges.begin()) - 1;
-    };
+    // The column (or row) of pixel v.
+    const auto slot = [](const std::vector<int>& edges, int v) { return int(PartOf(edges, v)); };
     // An image later in the list that the tiles would cut: the whole list on this thread.
     bool cutImage = false;
     const auto tileOf = [&](int x, int y) {

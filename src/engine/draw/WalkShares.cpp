@@ -46,7 +46,7 @@ void WithObject(const RShown& s, F f)
 }
 
 // What a run of pictures does to the pen and the brush, whatever they were before: the
-// painter's pen and brush calls of PaintPicture (see PictureEffect).
+// painter's pen and brush calls of PaintPicture.
 class TPenEffect {
 public:
     void SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
@@ -90,6 +90,10 @@ public:
         return before;
     }
 
+    // PaintPicture hands the pen and brush alone, and each primitive's points.
+    static constexpr bool PenAndBrushOnly = true;
+    void Primitive(std::uint32_t points) { Weight += points; }
+
     // About what recording the run costs: the points of its primitives, its texts
     // weighed more (TextWeight).
     std::uint32_t Weight = 0;
@@ -100,36 +104,10 @@ private:
 };
 
 // What PaintPicture of picture does to the pen and the brush, into effect, and its
-// weight, without going over its points: within an element, the pen of its last
-// primitive but the texts (the pens of those before are set over), the fills in order.
+// weight.
 void PictureEffect(TPenEffect& effect, TPictureStyle& style, const TVpLayers& picture)
 {
-    for (const auto& layer : picture) {
-        const TVpPen* last = nullptr;
-        for (const auto& g : layer->Polygons) {
-            style.Fill(effect, *g);
-            last = g.get();
-            effect.Weight += 1 + std::uint32_t(g->Points.GetCount());
-            for (const auto& ring : g->Holes)
-                effect.Weight += std::uint32_t(ring->Points.GetCount());
-        }
-        for (const auto& c : layer->Circles) {
-            style.Fill(effect, *c);
-            last = c.get();
-            effect.Weight += 2;
-        }
-        for (const auto& l : layer->Lines) {
-            last = l.get();
-            effect.Weight += 2;
-        }
-        for (const auto& l : layer->Polylines) {
-            last = l.get();
-            effect.Weight += 1 + std::uint32_t(l->Points.GetCount());
-        }
-        if (last)
-            style.Pen(effect, *last);
-        effect.Weight += TextWeight * std::uint32_t(layer->Texts.GetCount());
-    }
+    PaintPicture(effect, style, picture, [&effect](const RVpText*) { effect.Weight += TextWeight; });
 }
 
 bool GridBetweenSheets(const TGeoMap& m)
