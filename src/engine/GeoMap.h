@@ -398,6 +398,9 @@ public:
     // Measures the text's frame unless it is measured (DrawText does it first). With the
     // main plan's sign library: on the drawing's thread alone.
     void MeasureText(RGText* DT);
+    // How many frames MeasureText has measured: a grid of the extents built since none
+    // was measured holds every text as it stands.
+    std::uint64_t TextsMeasured = 0;
     // The printed page's header (export/GeoMapPrint.cpp).
     void PrintHeader();
     std::unique_ptr<TMapPainter> Painter;   // over Bitmap while a drawing runs

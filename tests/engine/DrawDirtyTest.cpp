@@ -118,6 +118,29 @@ protected:
         }
     }
 
+    // Whether the grid on hand is the one a build over the plan as it stands gives, entry
+    // by entry.
+    testing::AssertionResult GridAsBuilt()
+    {
+        if (!M().PictureOnHand.Grid())
+            return testing::AssertionFailure() << "no grid";
+        if (!(M().PictureOnHand.Grid()->Key() == M().ExtentKeyNow()))
+            return testing::AssertionFailure() << "the hit test would build the grid again";
+        TObjectExtents built;
+        built.Build(M().Pages, M().ExtentKeyNow());
+        const TObjectExtents& grid = *M().PictureOnHand.Grid();
+        if (grid.Count() != built.Count())
+            return testing::AssertionFailure() << grid.Count() << " entries against " << built.Count();
+        for (std::size_t i = 0; i < built.Count(); ++i) {
+            const RExtentEntry& a = grid.Entry(i);
+            const RExtentEntry& b = built.Entry(i);
+            if (std::tie(a.Page, a.Layer, a.Kind, a.Index, a.Box.MinX, a.Box.MinY, a.Box.MaxX, a.Box.MaxY) !=
+                std::tie(b.Page, b.Layer, b.Kind, b.Index, b.Box.MinX, b.Box.MinY, b.Box.MaxX, b.Box.MaxY))
+                return testing::AssertionFailure() << "entry " << i << " differs";
+        }
+        return testing::AssertionSuccess();
+    }
+
     static constexpr int W = 480, H = 360;
     std::size_t NextGrid = 0;
 };
@@ -235,19 +258,7 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
     std::uniform_real_distribution<double> x(1000, 1160), y(1980, 2160);
     const auto expectGridAsBuilt = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_NE(M().PictureOnHand.Grid(), nullptr);
-        ASSERT_EQ(M().PictureOnHand.Grid()->Key(), M().ExtentKeyNow()) << "the hit test would build the grid again";
-        TObjectExtents built;
-        built.Build(M().Pages, M().ExtentKeyNow());
-        const TObjectExtents& grid = *M().PictureOnHand.Grid();
-        ASSERT_EQ(grid.Count(), built.Count());
-        for (std::size_t i = 0; i < built.Count(); ++i) {
-            const RExtentEntry& a = grid.Entry(i);
-            const RExtentEntry& b = built.Entry(i);
-            ASSERT_EQ(std::tie(a.Page, a.Layer, a.Kind, a.Index, a.Box.MinX, a.Box.MinY, a.Box.MaxX, a.Box.MaxY),
-                      std::tie(b.Page, b.Layer, b.Kind, b.Index, b.Box.MinX, b.Box.MinY, b.Box.MaxX, b.Box.MaxY))
-                << i;
-        }
+        ASSERT_TRUE(GridAsBuilt());
         for (int c = 0; c < 40; ++c) {
             const Extended cx = x(random), cy = y(random), r = c % 4 == 0 ? 0.5L : 4;
             const TGeoRect rect = {GeoPoint(cx + r, cy - r), GeoPoint(cx + r, cy + r), GeoPoint(cx - r, cy + r),
@@ -327,6 +338,34 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
     expectGridAsBuilt("deleted point");
 
     ExpectAsWhole("edits in a row");
+}
+
+// Guards the grid a whole drawing leaves: the texts out of view stay unmeasured, so a
+// grid kept over drawings that measure nothing must still be rebuilt by the first one
+// that measures a text (a view moved onto it), or the hit test would look for that text
+// at its anchor alone.
+TEST_F(DrawDirty, AWholeDrawingThatMeasuresATextBuildsTheGridAgainAndOneThatMeasuresNoneKeepsIt)
+{
+    ViewAt(500);
+    // A text some 200 m off the view.
+    M().StrToComm(QStringLiteral("mcNewText=<0><0><Урочище Дальнее><1250><2250><0><1,5><*ОСНОВНОЙ><0><><0><0><0000><0>"));
+    M().Draw(W, H, 3, ddScreen);
+    ASSERT_TRUE(GridAsBuilt());
+    ASSERT_GT(M().PictureOnHand.Grid()->Unmeasured(), 0u) << "the new text was measured";
+    const TObjectExtents* kept = M().PictureOnHand.Grid();
+    const std::uint64_t measured = M().TextsMeasured;
+    M().Draw(W, H, 3, ddScreen);
+    EXPECT_EQ(M().TextsMeasured, measured);
+    EXPECT_EQ(M().PictureOnHand.Grid(), kept) << "built again though the drawing measured nothing";
+    EXPECT_TRUE(GridAsBuilt());
+
+    // The whole plan in view, drawn whole: the texts out of the first view are measured.
+    const std::size_t unmeasured = M().PictureOnHand.Grid()->Unmeasured();
+    M().DisplayScale = 5000;
+    M().Draw(W, H, 8, ddScreen);
+    EXPECT_GT(M().TextsMeasured, measured);
+    EXPECT_LT(M().PictureOnHand.Grid()->Unmeasured(), unmeasured);
+    EXPECT_TRUE(GridAsBuilt());
 }
 
 // Guards the redrawn rectangle against a caption it cuts: an underlined or struck-out

@@ -181,6 +181,7 @@ void TGeoMap::MeasureText(RGText* DT)
     TGeoPoint anchor = DT->Position;
     measuring.GetTextRect2(measuring.Measurer(), DT->Text, m, 0, anchor, DT->Frame);
     DT->FrameValid = 1;
+    ++TextsMeasured;
 }
 
 void TGeoMap::DrawText(RGText* DT, bool hidden)

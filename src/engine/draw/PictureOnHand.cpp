@@ -155,10 +155,13 @@ void TPictureOnHand::NoteWhole(TGeoMap& map, int W, int H, bool withSigns)
     DrawnWith = RPictureState::Of(map, W, H);
     Going.Clear();
     // The drawing measured the texts it drew: a grid built before holds their anchors
-    // alone.
-    if (Extents && Extents->Unmeasured() > 0)
+    // alone. Built again only when a frame was measured since: the texts out of view stay
+    // unmeasured, and the grid of a large plan built anew after every drawing took the
+    // tiles' cores from them for 0.1-0.2 s.
+    if (Extents && Extents->Unmeasured() > 0 && map.TextsMeasured != MeasuredAtGrid)
         Extents.reset();
     GridFor(map.Pages, map.ExtentKeyNow());
+    MeasuredAtGrid = map.TextsMeasured;
 }
 
 void TPictureOnHand::NoteShifted(const TGeoMap& map, int W, int H)

@@ -100,4 +100,6 @@ private:
     RPictureState DrawnWith;
     TObjectExtent Going;         // noted since the last drawing
     std::unique_ptr<TObjectExtents> Extents;
+    // TGeoMap::TextsMeasured when the last whole drawing brought the grid up to date.
+    std::uint64_t MeasuredAtGrid = 0;
 };
