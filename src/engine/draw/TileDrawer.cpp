@@ -375,13 +375,13 @@ void TTileDrawer::FailTile(int tile)
     FailingTile = tile;
 }
 
-void TTileDrawer::Run(int parts, const std::function<void(int)>& job)
+void TTileDrawer::Run(int parts, const std::function<void(int)>& job, const std::function<void()>& meanwhile)
 {
     std::lock_guard drawing(Drawing);
     // The walk's shares hold lists as large as the tiles' pictures: a worker short of
     // memory is said as the tiles say it, not as a fault of the program.
     try {
-        Pool->Run(parts, job);
+        Pool->Run(parts, job, meanwhile);
     } catch (const std::bad_alloc&) {
         throw Exception(QStringLiteral("Недостаточно памяти для рисования плана"));
     }

@@ -52,9 +52,10 @@ public:
               const std::function<void()>& meanwhile = nullptr);
     int Workers() const;
     // Runs job(k) for every k in 0..parts-1 on the workers, between drawings (the walk
-    // of a drawing on several threads); returns when all are done, and throws the first
-    // part's exception.
-    void Run(int parts, const std::function<void(int)>& job);
+    // of a drawing on several threads), and meanwhile (when set) on the calling thread;
+    // returns when all are done, and throws the first part's exception, else
+    // meanwhile's.
+    void Run(int parts, const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr);
 
     // ---- For tests ----
     // The grid a drawing is cut into: about tiles tiles, as near square as the area

@@ -131,59 +131,87 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
     if (pinned < 0 || !m.Painter || !m.Painter->Tiled() || GridBetweenSheets(m) ||
         (pinned == 0 && drawer.Workers() < 2))
         return false;
-    if (pinned == 0) {
-        std::size_t objects = 0;
-        ForEachListInDrawOrder(m.Pages, [](int, const RGPage& page) { return page.Visible; },
-                               [&](int, int, const RGLayer& layer, auto, const auto& list) {
-                                   if (layer.Visible)
-                                       objects += std::size_t(list.GetCount());
-                               });
-        if (objects < MinSharedObjects)
-            return false;
-    }
+    // The objects of the shown sheets and layers: as many as the walk may find shown.
+    std::size_t objects = 0;
+    ForEachListInDrawOrder(m.Pages, [](int, const RGPage& page) { return page.Visible; },
+                           [&](int, int, const RGLayer& layer, auto, const auto& list) {
+                               if (layer.Visible)
+                                   objects += std::size_t(list.GetCount());
+                           });
+    if (pinned == 0 && objects < MinSharedObjects)
+        return false;
 
-    // 1. The objects shown, in order, on this thread: the visibility tests read the
+    // 1. The objects shown, in order, found on this thread: the visibility tests read the
     // lists' cursors and count, and a text's frame is measured with the one measurer.
-    std::vector<RShown> shown;
-    ForEachInDrawOrder(m.Pages, RDrawSelection::Every(), [](const RGPage&) {}, [&](auto& o, auto kind, std::int32_t) {
-        if (ShownNow(m, kind)) {
-            shown.push_back({&o, std::uint8_t(kind)});
-            if constexpr (decltype(kind)::value == ekText) {
-                m.MeasureText(&o);
-            } else {
-                ForEachPiece(o, [&](TVpLayers&, TAutoTexts& captions) {
-                    for (const auto& t : captions)
-                        m.MeasureText(t.get());
-                });
+    // 2. Meanwhile the workers weigh each chunk of them as soon as it is found: what it
+    // does to the pen and the brush, and about what it costs to record. The objects'
+    // costs differ by the thousand (a hatched area against a point), so shares of as many
+    // objects would leave one worker recording long after the others. Weighed after the
+    // finding, the workers waited for it (35-50 ms on the large plan) and it for them.
+    const int wanted = pinned > 0 ? pinned : drawer.Workers() * SharesPerWorker;
+    const std::size_t chunk = std::clamp<std::size_t>(objects / (std::size_t(wanted) * 16), 1, ChunkObjects);
+    std::vector<RShown> shown(objects);   // room for all: the workers read it as it fills
+    std::vector<TPenEffect> effects((objects + chunk - 1) / chunk);
+    // The objects found so far, published a chunk at a time; with Finished once the
+    // finding is over (or failed), so that no worker waits for more.
+    constexpr std::size_t Finished = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
+    std::atomic<std::size_t> found{0};
+    const auto publish = [&found](std::size_t n) {
+        found.store(n, std::memory_order_release);
+        found.notify_all();
+    };
+    drawer.Run(
+        int(effects.size()),
+        [&](int c) {
+            const std::size_t from = std::size_t(c) * chunk, to = from + chunk;
+            std::size_t now = found.load(std::memory_order_acquire);
+            while (!(now & Finished) && now < to) {
+                found.wait(now, std::memory_order_acquire);
+                now = found.load(std::memory_order_acquire);
             }
-        }
-        tick();
-    });
+            const std::size_t end = std::min(to, now & ~Finished);
+            TPictureStyle style(m);
+            TPenEffect& effect = effects[std::size_t(c)];
+            for (std::size_t i = from; i < end; ++i)
+                WithObject(shown[i], [&](auto& o) {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(o)>, RGText>)
+                        effect.Weight += TextWeight;
+                    ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
+                        PictureEffect(effect, style, picture);
+                        effect.Weight += TextWeight * std::uint32_t(captions.GetCount());
+                    });
+                });
+        },
+        [&] {
+            std::size_t n = 0;
+            struct TOver {
+                std::size_t& N;
+                const decltype(publish)& Publish;
+                ~TOver() { Publish(N | Finished); }
+            } over{n, publish};
+            ForEachInDrawOrder(m.Pages, RDrawSelection::Every(), [](const RGPage&) {},
+                               [&](auto& o, auto kind, std::int32_t) {
+                                   if (ShownNow(m, kind)) {
+                                       if constexpr (decltype(kind)::value == ekText) {
+                                           m.MeasureText(&o);
+                                       } else {
+                                           ForEachPiece(o, [&](TVpLayers&, TAutoTexts& captions) {
+                                               for (const auto& t : captions)
+                                                   m.MeasureText(t.get());
+                                           });
+                                       }
+                                       shown[n++] = {&o, std::uint8_t(kind)};
+                                       if (n % chunk == 0)
+                                           publish(n);
+                                   }
+                                   tick();
+                               });
+        });
+    shown.resize(found.load() & ~Finished);
     if (shown.empty())
         return true;
-
-    // 2. What each chunk of objects does to the pen and the brush, and about what it
-    // costs to record: the objects' costs differ by the thousand (a hatched area against
-    // a point), so shares of as many objects would leave one worker recording long
-    // after the others.
-    const int wanted = pinned > 0 ? pinned : drawer.Workers() * SharesPerWorker;
-    const std::size_t chunk = std::clamp<std::size_t>(shown.size() / (std::size_t(wanted) * 16), 1, ChunkObjects);
     const std::size_t chunks = (shown.size() + chunk - 1) / chunk;
-    std::vector<TPenEffect> effects(chunks);
-    drawer.Run(int(chunks), [&](int c) {
-        TPictureStyle style(m);
-        TPenEffect& effect = effects[std::size_t(c)];
-        const std::size_t end = std::min(shown.size(), (std::size_t(c) + 1) * chunk);
-        for (std::size_t i = std::size_t(c) * chunk; i < end; ++i)
-            WithObject(shown[i], [&](auto& o) {
-                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(o)>, RGText>)
-                    effect.Weight += TextWeight;
-                ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
-                    PictureEffect(effect, style, picture);
-                    effect.Weight += TextWeight * std::uint32_t(captions.GetCount());
-                });
-            });
-    });
+    effects.resize(chunks);
 
     // The shares: runs of whole chunks of about the same cost, each with the pen and
     // brush the chunks before it leave.
