@@ -26,6 +26,30 @@ QString Column(const QString& line, int column)
     return column <= line.size() ? QString(line[column - 1]) : QString();
 }
 
+// A record code of the given type ("01", "02", ...) with its two-letter kind.
+bool IsRecordOfType(const QString& code, QStringView type)
+{
+    const auto letter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    return code.size() == 4 && code.startsWith(type) && letter(code[2]) && letter(code[3]);
+}
+
+// The instrument record: "01" and its kind ("NM" written by the instrument, "KI" keyed
+// in, ...), then in fixed columns the instrument type (5), the EDM description (6-21)
+// and serial number (22-27), the theodolite description (28-43) and serial number
+// (44-49), the mounting (50), the vertical-angle kind (51: "1" zenith, "2" horizon) and
+// from 52 the offsets, numbers aligned to the right. The kind is taken only from a line
+// that keeps these columns: a description written shorter than its field moves a serial
+// number's digits into 50 and 51, followed by what came after the serial. The empty
+// character when the line declares no kind it can be read for.
+QChar DeclaredVerticalKind(const QString& line)
+{
+    const QChar mounting = line.size() >= 51 ? line[49] : QChar();
+    if (mounting < u'0' || mounting > u'9' || (line.size() > 51 && line[51] != u' '))
+        return QChar();
+    const QChar kind = line[50];
+    return kind == u'1' || kind == u'2' ? kind : QChar();
+}
+
 // What a header declares that the readers cannot take; "" when nothing.
 QString UnsupportedDeclaration(const QString& line)
 {
@@ -42,10 +66,27 @@ QString UnsupportedDeclaration(const QString& line)
         if (!distances.isEmpty() && distances != u"1")
             return QStringLiteral("расстояния не в метрах (код единиц расстояний %1)")
                 .arg(distances);
-    } else if (code == u"01KI" && Column(line, 51) == u"2") {
+    } else if (IsRecordOfType(code, u"01") && DeclaredVerticalKind(line) == u'2') {
         return QStringLiteral("вертикальные углы отсчитываются от горизонта");
     }
     return QString();
+}
+
+// Instruments end their lines with LF, CR LF, CR CR LF or a lone CR: every run of CRs
+// before a line's end goes with it, and a CR left inside a line ends a line there.
+QStringList SplitAtCarriageReturns(const QStringList& lines)
+{
+    QStringList result;
+    result.reserve(lines.size());
+    for (QString line : lines) {
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.contains(u'\r'))
+            result << line;
+        else
+            result << line.split(u'\r');
+    }
+    return result;
 }
 
 } // namespace
@@ -113,9 +154,9 @@ TTotalStationFile TTotalStationFile::Load(const QString& path, TTotalStationForm
     return TTotalStationFile(ReadTextFileLines(path), format, path);
 }
 
-TTotalStationFile::TTotalStationFile(QStringList lines, TTotalStationFormat format,
+TTotalStationFile::TTotalStationFile(const QStringList& lines, TTotalStationFormat format,
                                      const QString& source)
-    : Format(format), Lines(std::move(lines))
+    : Format(format), Lines(SplitAtCarriageReturns(lines)), Source(source)
 {
     const bool sdr = Format == TTotalStationFormat::Sdr;
     for (int i = 0; i < Lines.size(); ++i) {
@@ -135,6 +176,31 @@ TTotalStationFile::TTotalStationFile(QStringList lines, TTotalStationFormat form
             StationPositions << i;
         }
     }
+}
+
+QString TTotalStationFile::NoStationsMessage() const
+{
+    const bool sdr = Format == TTotalStationFormat::Sdr;
+    QString text = QStringLiteral("В файле%1 нет записей станций \"%2\"")
+                       .arg(Source.isEmpty() ? QString() : u' ' + Source,
+                            sdr ? QStringLiteral("02TP") : QStringLiteral("STA"));
+    if (sdr) {
+        // Station records of the other kinds ("02KI" keyed in, ...), which these readers
+        // do not take, each named once in file order.
+        QStringList other;
+        for (const QString& line : Lines) {
+            const QString code = SdrRecordCode(line);
+            if (IsRecordOfType(code, u"02") && code != u"02TP") {
+                const QString quoted = u'"' + code + u'"';
+                if (!other.contains(quoted))
+                    other << quoted;
+            }
+        }
+        if (!other.isEmpty())
+            text += QStringLiteral(" (в нем есть записи станций %1)")
+                        .arg(other.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QStringList TTotalStationFile::Block(int station) const

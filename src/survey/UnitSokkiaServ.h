@@ -42,20 +42,28 @@ struct RFieldObservation {
 
 class TTotalStationFile {
 public:
-    // Reads the file (code page 1251, lines ended by CR LF or LF). Raises Exception
-    // with a message the user reads when the file cannot be read, or when an SDR header
-    // declares a layout or units these readers would misread.
+    // Reads the file (code page 1251; LF, CR LF, CR CR LF and a lone CR each end a
+    // line). Raises Exception with a message the user reads when the file cannot be
+    // read, or when an SDR header or instrument record declares a layout, units or
+    // vertical angles these readers would misread.
     static TTotalStationFile Load(const QString& path, TTotalStationFormat format);
-    // The same over lines already read; source names the file in a refusal.
-    TTotalStationFile(QStringList lines, TTotalStationFormat format,
+    // The same over lines already read; source names the file in a message. A line
+    // ends at LF, CR LF, CR CR LF or a lone CR: the CRs at the end of a given line are
+    // dropped, and a CR inside one ends a line there.
+    TTotalStationFile(const QStringList& lines, TTotalStationFormat format,
                       const QString& source = QString());
 
     TTotalStationFormat Format;
     QStringList Lines;
+    QString Source;   // the file's name for messages; may be empty
     // In file order, equal names kept apart; positions index Lines. Empty when the file
     // has no station line.
     QStringList StationNames;
     QList<int> StationPositions;
+
+    // For a file without stations: it holds no station line ("02TP", or "STA" in DC1),
+    // naming the SDR station records of other kinds it does hold ("02KI", ...).
+    QString NoStationsMessage() const;
 
     // The lines after the station's line up to the next station line or the end;
     // empty for an index out of range.

@@ -372,13 +372,15 @@ TEST_F(TaheoImport2, NothingIsImportedWithoutAListedStationOrAKnownFile)
         int index;
         const char* typed;
         int selections;
+        QStringList errors;
     };
     const Case cases[] = {
-        {"dialog cancelled", QString(), mrOk, 0, "", 0},
-        {"other extension", text, mrOk, 0, "", 0},
-        {"no station", noStations, mrOk, 0, "", 0},
-        {"station choice cancelled", sdr, mrCancel, 0, "", 1},
-        {"station typed that is not listed", sdr, mrOk, -1, "ST9", 1},
+        {"dialog cancelled", QString(), mrOk, 0, "", 0, {}},
+        {"other extension", text, mrOk, 0, "", 0, {}},
+        {"no station", noStations, mrOk, 0, "", 0,
+         {"В файле " + noStations + " нет записей станций \"02TP\""}},
+        {"station choice cancelled", sdr, mrCancel, 0, "", 1, {}},
+        {"station typed that is not listed", sdr, mrOk, -1, "ST9", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,7 +396,7 @@ TEST_F(TaheoImport2, NothingIsImportedWithoutAListedStationOrAKnownFile)
         EXPECT_EQ(form.StringGrid2->rowCount(), 2);
         EXPECT_EQ(Cell(form.StringGrid2, 0, 0), "5");
         EXPECT_TRUE(form.rbNormal->isChecked());
-        EXPECT_TRUE(script.Errors.isEmpty());
+        EXPECT_EQ(script.Errors, c.errors);
     }
 }
 

@@ -161,7 +161,8 @@ TEST(SokkiaFiles, HeadersOfOtherLayoutsOrUnitsAreRefused)
         return Record(QStringLiteral("00NM"), {{5, version}, {41, units}});
     };
     auto instrument = [](const QString& vertical) {
-        return Record(QStringLiteral("01KI"), {{5, QStringLiteral("SET")}, {51, vertical}});
+        return Record(QStringLiteral("01KI"), {{5, QStringLiteral(":SET")}, {50, QStringLiteral("3")},
+                                               {51, vertical}});
     };
     const QString sdr33 = QStringLiteral("SDR33 V04-04.02");
     struct Case {
@@ -197,6 +198,32 @@ TEST(SokkiaFiles, HeadersOfOtherLayoutsOrUnitsAreRefused)
     // A DC1 file is not an SDR file: its lines are never taken for SDR headers.
     EXPECT_NO_THROW(TTotalStationFile({header(sdr33, QStringLiteral("2"))},
                                       TTotalStationFormat::Dc1));
+}
+
+TEST(SokkiaFiles, NoStationsMessageNamesTheStationRecordsHeld)
+{
+    const QString keyed = Record(QStringLiteral("02KI"), {{5, QStringLiteral("S")}}, 74);
+    const QString named = Record(QStringLiteral("02NM"), {{5, QStringLiteral("T")}}, 74);
+    struct Case {
+        const char* name;
+        QStringList lines;
+        TTotalStationFormat format;
+        QString source;
+        const char* message;
+    } cases[] = {
+        {"other kinds, each once in file order", {keyed, named, keyed}, TTotalStationFormat::Sdr,
+         "f.sdr", "В файле f.sdr нет записей станций \"02TP\" (в нем есть записи станций \"02KI\", \"02NM\")"},
+        {"no station record at all", {QStringLiteral("02,S,1,2")}, TTotalStationFormat::Sdr, "",
+         "В файле нет записей станций \"02TP\""},
+        {"DC1", {QStringLiteral("PPD 1"), keyed}, TTotalStationFormat::Dc1, "f.dc1",
+         "В файле f.dc1 нет записей станций \"STA\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTotalStationFile file(c.lines, c.format, c.source);
+        EXPECT_TRUE(file.StationNames.isEmpty());
+        EXPECT_EQ(file.NoStationsMessage(), QString::fromUtf8(c.message));
+    }
 }
 
 } // namespace

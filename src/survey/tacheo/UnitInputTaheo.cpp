@@ -507,8 +507,10 @@ void TFormInputTaheo::ButtonOpenClick()
         MessageDlg(e.Message, mtError);
         return;
     }
-    if (file->StationNames.isEmpty())
+    if (file->StationNames.isEmpty()) {
+        MessageDlg(file->NoStationsMessage(), mtError);
         return;
+    }
     QStringList names = file->StationNames;
     int index = 0, added = 0;
     if (SelStrDialog(names, index, added, QStringLiteral("Выбор станции"),

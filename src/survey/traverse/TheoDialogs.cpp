@@ -43,6 +43,9 @@ QString FieldText(Extended v, int decimals)
 
 Extended Radians(Extended degrees) { return degrees * Extended(M_PI) / 180; }
 
+// What the list and the fields show for a sight without distance.
+QString NoDistance() { return QStringLiteral("нет"); }
+
 } // namespace
 
 // ---- closure type ----
@@ -160,14 +163,14 @@ QString TFormTheoStantionDialog::ObservationLine(const RObservation& o)
     const QStringList angle = TTraverseTable::AngleTexts(o.Circle);
     const Extended slope = QString::number(double(o.Slope), 'g', 8).toDouble();
     return o.Target + QStringLiteral("    (ГК=") + angle.value(0) + QStringLiteral("°") + angle.value(1)
-           + "'" + angle.value(2) + "\"" + QStringLiteral("  S=") + TTraverseTable::LengthText(slope)
-           + ")";
+           + "'" + angle.value(2) + "\"" + QStringLiteral("  S=")
+           + (o.HasDistance ? TTraverseTable::LengthText(slope) : NoDistance()) + ")";
 }
 
 TFormTheoStantionDialog::TFormTheoStantionDialog(const TTotalStationFile& file, const QString& prev,
                                                  const QString& cur, const QString& next,
-                                                 bool single, QWidget* parent)
-    : TDialogBase(parent), File(file), Single(single)
+                                                 bool single, RTheoLegs legs, QWidget* parent)
+    : TDialogBase(parent), File(file), Names{prev, cur, next}, Single(single), Legs(legs)
 {
     setWindowTitle(QStringLiteral("выбор измерений для точки хода"));
     Memo1 = new TMessageMemo(this);
@@ -314,9 +317,13 @@ void TFormTheoStantionDialog::TextListBox1Click()
         using UnitInputTaheo::CheckStationField;
         using UnitInputTaheo::TFieldCheck;
         using UnitInputTaheo::TStationField;
+        // A sight of angles only (the backsight) still gives its direction.
+        const QString slope = SdrSlopeDistance(line);
+        o.HasDistance = !slope.isEmpty();
         Extended zenith = 0;
         const TFieldCheck checks[] = {
-            CheckStationField(SdrSlopeDistance(line), TStationField::SlopeDistance, o.Slope),
+            o.HasDistance ? CheckStationField(slope, TStationField::SlopeDistance, o.Slope)
+                          : TFieldCheck::Value,
             CheckStationField(SdrVerticalAngle(line), TStationField::ZenithAngle, zenith),
             CheckStationField(SdrHorizontalAngle(line), TStationField::CircleReading, o.Circle)};
         if (std::find(std::begin(checks), std::end(checks), TFieldCheck::NotNumber) != std::end(checks)) {
@@ -360,9 +367,15 @@ void TFormTheoStantionDialog::TakeObservation(int side)
     QLineEdit* const* f = Fields[side];
     f[0]->setText(FieldText(o.Circle, 5));
     f[1]->setText(FieldText(o.Elevation, 5));
-    f[2]->setText(FieldText(o.Slope, 3));
-    f[3]->setText(FieldText(FieldValue(f[2]) * std::cos(Radians(FieldValue(f[1]))), 3));
+    if (o.HasDistance) {
+        f[2]->setText(FieldText(o.Slope, 3));
+        f[3]->setText(FieldText(FieldValue(f[2]) * std::cos(Radians(FieldValue(f[1]))), 3));
+    } else {
+        f[2]->setText(NoDistance());
+        f[3]->setText(NoDistance());
+    }
     Taken[side] = true;
+    Chosen[side] = o;
     Extended angle = FieldValue(Fields[1][0]) - FieldValue(Fields[0][0]);
     if (angle < 0)
         angle += 360;
@@ -379,6 +392,14 @@ void TFormTheoStantionDialog::BitBtn1Click()
         MessageDlg(QStringLiteral("Не выбраны измерения!"), mtWarning);
         return;
     }
+    for (int side = 0; side < (Single ? 1 : 2); ++side)
+        if ((side == 0 ? Legs.Prev : Legs.Next) && !Chosen[side].HasDistance) {
+            MessageDlg(QStringLiteral("Измерение на точку %1 не содержит расстояния, а оно нужно "
+                                      "для стороны хода %2 - %3")
+                           .arg(Chosen[side].Target, Names[side], Names[side + 1]),
+                       mtWarning);
+            return;
+        }
     SetModalResult(mrOk);
 }
 
@@ -395,9 +416,9 @@ RTheoStationAnswer TFormTheoStantionDialog::Answer() const
 
 TModalResult TheoStantionDlg(const TTotalStationFile& file, const QString& prev,
                              const QString& cur, const QString& next, bool single,
-                             RTheoStationAnswer& answer)
+                             const RTheoLegs& legs, RTheoStationAnswer& answer)
 {
-    TFormTheoStantionDialog form(file, prev, cur, next, single, Owner());
+    TFormTheoStantionDialog form(file, prev, cur, next, single, legs, Owner());
     const TModalResult result = form.ShowModal();
     answer = form.Answer();
     return result;

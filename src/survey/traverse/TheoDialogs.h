@@ -60,16 +60,25 @@ struct RTheoStationAnswer {
     Extended NextElevation = 0;
 };
 
+// Which of a station's sights measure a leg of the traverse, whose distance the table
+// needs; the sights to the orientation points at either end give only their direction.
+struct RTheoLegs {
+    bool Prev = true;
+    bool Next = true;
+};
+
 class TFormTheoStantionDialog : public TDialogBase {
     Q_OBJECT
 public:
     // single: only the observation to the previous point is asked.
     TFormTheoStantionDialog(const TTotalStationFile& file, const QString& prev, const QString& cur,
-                            const QString& next, bool single, QWidget* parent = nullptr);
+                            const QString& next, bool single, RTheoLegs legs = {},
+                            QWidget* parent = nullptr);
 
     struct RObservation {
         QString Target;
-        Extended Slope = 0;
+        bool HasDistance = true;  // false for a sight of angles only (a backsight)
+        Extended Slope = 0;       // 0 without a distance
         Extended Elevation = 0;   // 90° less the zenith angle
         Extended Circle = 0;      // the horizontal circle reading
     };
@@ -89,6 +98,7 @@ public:
     void TextListBox1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    // Confirms unless a side is not taken, or a leg's sight was taken without distance.
     void BitBtn1Click();
     RTheoStationAnswer Answer() const;
 
@@ -96,11 +106,14 @@ private:
     void TakeObservation(int side);
     Extended FieldValue(const QLineEdit* e) const;
     const TTotalStationFile& File;
+    QString Names[3];   // previous, current, next point
     bool Single;
+    RTheoLegs Legs;
     bool Taken[2] = {false, false};
+    RObservation Chosen[2];
     std::vector<RObservation> Observations;
 };
 
 TModalResult TheoStantionDlg(const TTotalStationFile& file, const QString& prev,
                              const QString& cur, const QString& next, bool single,
-                             RTheoStationAnswer& answer);
+                             const RTheoLegs& legs, RTheoStationAnswer& answer);

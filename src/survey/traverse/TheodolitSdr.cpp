@@ -70,6 +70,11 @@ void TFormTheodolit::ExSpeedButton1Click()
         MessageDlg(e.Message, mtError);
         return;
     }
+    // Without a station the station window would list nothing to take a sight from.
+    if (file->StationNames.isEmpty()) {
+        MessageDlg(file->NoStationsMessage(), mtError);
+        return;
+    }
 
     int type = 1;
     const TModalResult typeAnswer = SelectTheoTypeDlg(type);
@@ -101,9 +106,12 @@ void TFormTheodolit::ExSpeedButton1Click()
     Extended forward = 0;
     for (int k = 1; k <= last; ++k) {
         const bool single = type != 1 && k == last;
+        // The sights back from the first station and on from the last one go to the
+        // orientation points: their direction is needed, not their distance.
+        const RTheoLegs legs{k > 1, k != last};
         RTheoStationAnswer a;
         if (TheoStantionDlg(*file, ordered[k - 1], ordered[k], single ? QString() : ordered[k + 1],
-                            single, a) != mrOk)
+                            single, legs, a) != mrOk)
             break;
         if (k > 1) {
             const Extended backward = Horizontal(a.PrevSlope, a.PrevElevation);
