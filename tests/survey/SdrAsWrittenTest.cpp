@@ -15,6 +15,7 @@
 #include "survey/tacheo/UnitInputTaheo.h"
 #include "survey/traverse/TheoDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace UnitInputTaheo;
@@ -317,6 +319,17 @@ TEST_F(SdrAsWritten, TraverseIsBuiltFromTheBacksightOrSaysWhyNot)
                     Click(w, "BitBtn1");
                 });
         }
+        // Where the file is refused, a window that opens anyway fails the case and is
+        // closed, so that the fill returns.
+        QTimer unexpected;
+        QObject::connect(&unexpected, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a window opened: " << w->metaObject()->className();
+                w->close();
+            }
+        });
+        if (c.outcome != Read)
+            unexpected.start(50);
         form.ExSpeedButton1Click();
         EXPECT_TRUE(script.Done());
         if (c.outcome != Read) {
