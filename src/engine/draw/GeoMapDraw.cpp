@@ -166,15 +166,15 @@ std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const v
 {
     // The visibility tests read the lists' cursors: asked during the walk, in its order.
     // An object whose rendering went out of date is due wherever it is shown; the walk
-    // passes every object, so it knows whether any such is left.
+    // passes every object, so it knows whether any such is left (those due now too,
+    // should their rendering fail).
     std::vector<TRenderItem> items;
     bool outOfDateLeft = false;
     const auto take = [&](auto& o, bool visible) {
         const bool outOfDate = o.RenderedFrom == RenderedOutOfDate;
+        outOfDateLeft = outOfDateLeft || outOfDate;
         if (visible && (due(&o, o.SignName) || outOfDate))
             items.emplace_back(&o);
-        else if (outOfDate)
-            outOfDateLeft = true;
     };
     Walk(m.Pages, [&](RGPage& page) {
         Walk(page.Layers, [&](RGLayer& layer) {

@@ -31,9 +31,9 @@ std::uint64_t RenderFingerprint(const RGPoint& point, std::uint64_t context);
 std::uint64_t RenderFingerprint(const RGLine& line, std::uint64_t context);
 std::uint64_t RenderFingerprint(const RGPolygon& polygon, std::uint64_t context);
 
-// RenderedFrom of an object whose rendering was made with a context that no longer holds
-// (PictureOnHand.h marks them): the next screen drawing that shows it renders it anew,
-// and no rendering is taken from it.
+// RenderedFrom of an object whose rendering no longer holds: made with another context,
+// or the object moved since (PictureOnHand.h marks them). The next screen drawing that
+// shows it renders it anew, and no rendering is taken from it.
 constexpr std::uint64_t RenderedOutOfDate = 1;
 
 class TRenderingsOnHand {
