@@ -837,10 +837,14 @@ public:
     // after the shift. Moves the rasters' corners, the nodes of lines, polygons and inner
     // contours, the positions of points and of every text, which also turns by da (and
     // has its frame recomputed); the points on a line's nodes go to their node's new
-    // place. Leaves sign angles, sizes, caption offsets and rendered pictures. An index
-    // outside the sheets does nothing; otherwise the sheet becomes current. Raises, the
-    // plan untouched, for k = 0 (the sheet would collapse onto one point), a value that
-    // is not a finite number, or a position that would leave the finite numbers.
+    // place. Each new place is kept as the plan file writes it (the decimals of its
+    // object's precision class, 3 for texts and rasters), so the plan is the one its
+    // snapshot reopens. Leaves sign angles, sizes, caption offsets and rendered
+    // pictures, these marked out of date (the next screen drawing that shows an object
+    // renders it anew). An index outside the sheets does nothing; otherwise the sheet
+    // becomes current. Raises, the plan untouched, for k = 0 (the sheet would collapse
+    // onto one point), a value that is not a finite number, or a position that would
+    // leave the finite numbers.
     void Transform(int page, Extended k, Extended dx, Extended dy, Extended da, Extended xc,
                    Extended yc);
     // Sheet page (negative: every sheet; past the last: none) and its layer lay

@@ -5,6 +5,7 @@
 #include "PlanFileTest.h"
 
 #include "engine/commands/MapCommand.h"
+#include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/draw/ObjectExtents.h"
 #include "foundation/GeoDataObjectsPicture.h"
 #include "foundation/StringNum.h"
@@ -25,6 +26,23 @@ protected:
     {
         PlanFileFixture::SetUp();
         OpenSignsPlan();
+        Prepare();
+    }
+
+    // A plan of its own that opens the sign plan again, the data already in place.
+    void StartAgain()
+    {
+        Map = std::make_unique<TGeoMap>();
+        Map->Services = &Files;
+        InstallPlanFileCommands(*Map);
+        LoadEverything(*Map);
+        M().StrToComm(QStringLiteral("mcOpenMap=<signs.500><New><True><>"));
+        Prepare();
+    }
+
+    // The display the cases start from, and a text of the plan's own.
+    void Prepare()
+    {
         MainMap = &M();
         M().ShowSymbols = 1;
         M().ShowNodes = 1;
@@ -240,6 +258,86 @@ TEST_F(DrawDirty, AnotherViewOrSwitchRedrawsTheWholePicture)
     }
 }
 
+// Guards the picture on hand against an input of the drawing its state leaves out: each
+// thing the screen drawing reads besides the objects, changed in turn between a whole
+// drawing and an edit, must change the state the picture was drawn with, so that the
+// edit's redraw is the whole redraw rather than a rectangle drawn into a picture of the
+// old setting. The nomenclature the frames' labels are named by and the classifier's
+// lists the captions read were left out of it.
+TEST_F(DrawDirty, EveryInputOfTheDrawingChangesThePicturesState)
+{
+    struct Case {
+        const char* What;
+        std::function<void(TGeoMap&)> Change;
+        bool Shows;   // the change shows in this view
+        std::function<void(TGeoMap&)> Before = [](TGeoMap&) {};
+    };
+    CopyDataFolder(QStringLiteral("номенклатуры"), Folder());
+    const auto nomenclature = [this](const char* file) {
+        return Folder() + QStringLiteral("номенклатуры/") + QString::fromUtf8(file);
+    };
+    const Case cases[] = {
+        {"sheet frames off", [](TGeoMap& m) { m.ShowPlansBorders = 0; }, true},
+        {"frame labels off", [](TGeoMap& m) { m.ShowPlanNom = 0; }, true},
+        {"grid off", [](TGeoMap& m) { m.ShowCoordCross = 0; }, true},
+        {"outlines", [](TGeoMap& m) { m.ShowSymbols = 0; }, true},
+        {"rasters shown", [](TGeoMap& m) { m.ShowRastrs = 1; }, false},
+        {"node marks off", [](TGeoMap& m) { m.ShowNodes = 0; }, true},
+        {"everything in one colour", [](TGeoMap& m) { m.UserVectorColourOn = 1; }, true},
+        {"another one colour", [](TGeoMap& m) { m.UserVectorColour = 0x00FF00; }, true,
+         [](TGeoMap& m) { m.UserVectorColourOn = 1; }},
+        {"another ground", [](TGeoMap& m) { m.BackColor = 0xEEEEEE; }, true},
+        {"another colour of node marks", [](TGeoMap& m) { m.NodeColor = 0x00FF00; }, true},
+        {"another colour of the 250 m frames", [](TGeoMap& m) { m.FrameColor500 = 0x0000FF; }, true},
+        {"another colour of the 2 km frames", [](TGeoMap& m) { m.FrameColor5000 = 0x0000FF; }, true},
+        {"another colour of the labels", [](TGeoMap& m) { m.NomColor = 0x0000FF; }, true},
+        {"another resolution", [](TGeoMap& m) { m.ScreenDpi = 110; }, true},
+        {"another upright tolerance of the library", [](TGeoMap& m) { m.Symbols->UprightTolerance += 10; }, false},
+        {"the classifier's materials renamed",
+         [](TGeoMap&) {
+             for (QString& name : SemServices()->Codec.SL[seM])
+                 name += QStringLiteral(" (новый)");
+         },
+         false},
+        // The sheet of 2 km the view lies in.
+        {"a base sheet of the nomenclature renamed",
+         [](TGeoMap& m) { m.Nomenclatures.At(5)->SheetName = QStringLiteral("999"); }, true},
+        {"the nomenclature of 3 km sheets",
+         [&](TGeoMap& m) { m.LoadNomenclatures(nomenclature("Планшеты 3 км.wri")); }, true},
+        {"the plan's scale", [](TGeoMap& m) { m.StrToComm(QStringLiteral("mcSetMapScale=<1000>")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        StartAgain();
+        TSemServices semantics;
+        semantics.Open();
+        M().LoadNomenclatures(nomenclature("Планшеты 2 км.wri"));
+        M().ShowPlanNom = 1;
+        c.Before(M());
+        ViewAt(2000);
+        const RPictureState drawn = RPictureState::Of(M(), W, H);
+        const QImage before = M().Bitmap.copy();
+
+        c.Change(M());
+        ASSERT_TRUE(PrepareView(M(), W, H, M().ScreenDpi, true, false));
+        EXPECT_FALSE(RPictureState::Of(M(), W, H) == drawn) << "the state misses the change";
+
+        const RAt sheet = Find([](RGLayer& l) -> TGPoints& { return l.Points; }, QStringLiteral("ОТА"));
+        ASSERT_GE(sheet.Page, 0);
+        M().StrToComm(QStringLiteral("mcNewPoint=<%1><%2><ОТА/Ф002;ИВ150.10><1030><2030><2><0><><0><0>")
+                          .arg(sheet.Page)
+                          .arg(sheet.Layer));
+        M().EditedPage = sheet.Page;
+        M().EditedLayer = sheet.Layer;
+        M().EditedKind = 0;
+        M().EditedObject = -1;
+        M().Draw(W, H, 7, ddScreen);
+        ExpectAsWhole(c.What);
+        if (c.Shows)
+            EXPECT_NE(M().Bitmap, before) << "the change does not show in this view";
+    }
+}
+
 // Guards the grid of extents brought up to each edit by the partial redraw instead of
 // built again: edits in a row, each redrawn in part alone (a point added, a node moved,
 // a point added where it meets another point but not its caption, an area deleted, a text added in the middle of the lists, a point deleted), leave the
@@ -247,10 +345,11 @@ TEST_F(DrawDirty, AnotherViewOrSwitchRedrawsTheWholePicture)
 // and the picture the one a whole redraw paints.
 TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
 {
-    ViewAt(2000);
-    // The hit test names what it finds through the classifier.
+    // The hit test names what it finds through the classifier, open before the picture
+    // is drawn: its lists are what captions are rendered with.
     TSemServices semantics;
     semantics.Open();
+    ViewAt(2000);
     const auto points = [](RGLayer& l) -> TGPoints& { return l.Points; };
     const auto lines = [](RGLayer& l) -> TGLines& { return l.Lines; };
     const auto polygons = [](RGLayer& l) -> TGPolygons& { return l.Polygons; };

@@ -13,6 +13,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/GeoDataObjects.h"
 #include "platform/ProgramFolder.h"
+#include "semantics/codec/SemServices.h"
 #include "semantics/signs/ParallelRender.h"
 #include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
@@ -581,7 +582,16 @@ TEST_F(ParallelRender, ReopenedPlanTakesWhatTheReplacedOneRenderedAsPlainly)
          },
          true},
         {"the library renders otherwise", [this] { M().Symbols->UprightTolerance += 10; }, false},
+        // The captions of areas name their materials from the classifier.
+        {"a classifier list edited",
+         [] {
+             for (QString& material : SemServices()->Codec.SL[seM])
+                 material += u'*';
+         },
+         false},
     };
+    TSemServices semantics;
+    semantics.Open();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const Extended tolerance = M().Symbols->UprightTolerance;

@@ -3,11 +3,13 @@
 // command line as the journal holds it. The plan's native text is the oracle: every
 // snapshot, every reopening, every save and every replay of the journal must give back
 // the very plan it stands for.
+#include "DrawTestSupport.h"
 #include "EngineFixture.h"
 
 #include "engine/commands/RasterFilter.h"
 #include "foundation/GeoDataObjectsPicture.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/StringNum.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
 #include "foundation/TextFiles.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -1174,6 +1177,342 @@ TEST_F(Session, ALargeScanLoadedByItsCommandIsLoadedAgainAfterOpen)
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Map->Pages.At(0)->Rastrs.At(0)->Loaded, 1);
     EXPECT_EQ(Map->Pages.At(0)->Rastrs.At(0)->Picture->Width(), 16500);
+}
+
+// ---- The picture on the screen is the plan's own ----
+
+// The session's plan on the screen as the window draws it after each edit, undo and redo;
+// the oracle is a plan of its own that opens the snapshot of the step and draws it whole
+// in the same view with the same settings.
+class SessionPictures : public Session {
+protected:
+    static constexpr int W = 480, H = 360;
+
+    void SetUp() override
+    {
+        Session::SetUp();
+        Type(SessionLines());
+        Show(*Map);
+        View(1000, GeoPoint(1120, 2090));
+    }
+
+    static void Show(TGeoMap& m)
+    {
+        m.ShowSymbols = 1;
+        m.ShowPlansBorders = 1;
+        m.ShowCoordCross = 1;
+        m.BackColor = 0xFFFFFF;
+    }
+
+    void View(int scale, const TGeoPoint& centre)
+    {
+        Map->DisplayScale = scale;
+        Map->CentreTarget = centre;
+        Map->Draw(W, H, 8, ddScreen);
+    }
+
+    // The index of the layer of sheet 0 named name.
+    int Layer(const QString& name) const
+    {
+        const RGPage& sheet = *Map->Pages.At(0);
+        for (int l = 0; l < sheet.Layers.GetCount(); ++l)
+            if (sheet.Layers.At(l)->Name == name)
+                return l;
+        ADD_FAILURE() << "no layer " << name.toStdString();
+        return 0;
+    }
+    RGLayer& LayerNamed(const QString& name) { return *Map->Pages.At(0)->Layers.At(Layer(name)); }
+
+    // A command on an object and the window's redraw of it: mode 7 with the object marked
+    // (kind 0 point, 1 line, 2 polygon, 3 text; index -1 the last of its kind).
+    void Edit(const QString& line, std::uint8_t kind, int layer, int index)
+    {
+        Type(line);
+        Map->EditedPage = 0;
+        Map->EditedLayer = layer;
+        Map->EditedKind = kind;
+        Map->EditedObject = index;
+        Map->Draw(W, H, 7, ddScreen);
+    }
+    // An object deleted: noted as going first, then the redraw marking nothing.
+    void Delete(const QString& line, std::uint8_t extentKind, int layer, int index)
+    {
+        Map->NoteGoingObject(0, layer, extentKind, index);
+        Edit(line, 255, layer, index);
+    }
+
+    // The live picture against the snapshot of the step drawn whole by a plan of its own.
+    void ExpectAsFresh(const QString& what)
+    {
+        SCOPED_TRACE(what.toStdString());
+        Map->WaitSnapshots();
+        const auto fresh = Opened(Snapshot(UndoStep, Map->MapProp.Scale));
+        Show(*fresh);
+        fresh->ScreenDpi = Map->ScreenDpi;
+        ASSERT_TRUE(Map->MapViews.Item);
+        fresh->MapViews.AddItem(std::make_unique<RMapView>(*Map->MapViews.Item));
+        fresh->Draw(W, H, 2, ddScreen);
+        QString name = what;
+        name.replace(QRegularExpression(QStringLiteral("[^\\w]+")), QStringLiteral("-"));
+        ExpectSamePixels(fresh->Bitmap, Map->Bitmap, QStringLiteral("session-") + name);
+    }
+
+    // The edit as ExpectAsFresh sees it, then undo, redo and undo again, each drawn as
+    // the window draws them (mode 2).
+    void ExpectEditUndoRedoAsFresh(const QString& what)
+    {
+        ExpectAsFresh(what + QStringLiteral(", edited"));
+        for (const bool undo : {true, false, true}) {
+            ASSERT_TRUE(undo ? Undo() : Redo());
+            Map->Draw(W, H, 2, ddScreen);
+            ExpectAsFresh(what + (undo ? QStringLiteral(", undone") : QStringLiteral(", redone")));
+        }
+    }
+
+    // A point's fields as the window's point editor sends them.
+    static QString PointLine(int layer, int index, const QString& sem, Extended x, Extended y)
+    {
+        return QStringLiteral("mcSetPointProp=") +
+               TCommandParams().Int(0).Int(layer).Int(index).Text(sem).Fixed(x, 2).Fixed(y, 2).Int(2).Fixed(30).Field(
+                   QStringLiteral("[{2}{-1}{0}{1}{0}]")).Int(0).Int(0).Str();
+    }
+};
+
+// Guards the picture after each kind of edit, its undo and its redo against renderings
+// and measurements that are not those of the plan it shows.
+TEST_F(SessionPictures, EachEditItsUndoAndRedoShowTheSnapshotOfTheirStep)
+{
+    const int points = Layer(QStringLiteral("Точки"));
+    const int lines = Layer(QStringLiteral("Общий"));
+    const int areas = Layer(QStringLiteral("Здания"));
+    const int texts = Layer(QStringLiteral("Надписи"));
+    struct Case {
+        const char* What;
+        std::function<void()> Edit;
+    };
+    const Case cases[] = {
+        {"a point given other semantics and moved",
+         [&] { Edit(PointLine(points, 20, QStringLiteral("КЛД/Ф001;Н001;М005;ГГ12.45"), 1066.5L, 2031.5L), 0, points, 20); }},
+        {"a point added with a caption placed",
+         [&] {
+             Edit(QStringLiteral("mcNewPoint=") + TCommandParams()
+                                                      .Int(0)
+                                                      .Int(points)
+                                                      .Text(QStringLiteral("ОТА/Ф002;ИВ150.10;ИД3.5"))
+                                                      .Fixed(1110, 2)
+                                                      .Fixed(2070, 2)
+                                                      .Int(2)
+                                                      .Fixed(0)
+                                                      .Field(QStringLiteral("[{1,5}{-2,0}{900}{1,25}{1}]"))
+                                                      .Int(0)
+                                                      .Int(0)
+                                                      .Str(),
+                  0, points, -1);
+         }},
+        {"a point deleted",
+         [&] { Delete(QStringLiteral("mcDelPoint=<0><%1><30>").arg(points), ekPoint, points, 30); }},
+        {"a line's nodes moved",
+         [&] {
+             const RGLine& line = *LayerNamed(QStringLiteral("Общий")).Lines.At(1);
+             Edit(QStringLiteral("mcSetLineProp=<0><%1><1><%2><><0><0><2><>"
+                                 "<[{1111}{2100}{0}{-1}{0}{-1}{0}{0}][{1125}{2140}{0}{-1}{1}{-1}{0}{0}]"
+                                 "[{1140}{2105}{0}{-1}{0}{-1}{0}{0}]>")
+                      .arg(lines)
+                      .arg(line.Semantics),
+                  1, lines, 1);
+         }},
+        {"an area given another contour and caption angle",
+         [&] {
+             const RGPolygon& area = *LayerNamed(QStringLiteral("Здания")).Polygons.At(1);
+             QString nodes;
+             for (const auto& [dx, dy] : {std::pair{0, 0}, {0, 25}, {15, 25}, {20, 10}, {20, 0}})
+                 nodes += TCommandValues().Fixed(1230 + dx, 2).Fixed(2200 + dy, 2).Fixed(-1).Int(0).Int(0).Int(0).Int(0).Group();
+             Edit(QStringLiteral("mcSetPolygonProp=") + TCommandParams()
+                                                           .Int(0)
+                                                           .Int(areas)
+                                                           .Int(1)
+                                                           .Text(area.Semantics)
+                                                           .Field(nodes)
+                                                           .Int(2)
+                                                           .Field(QString())
+                                                           .Fixed(0)
+                                                           .Fixed(0)
+                                                           .Field(QString())
+                                                           .Int(300)
+                                                           .Str(),
+                  2, areas, 1);
+         }},
+        {"an area deleted",
+         [&] { Delete(QStringLiteral("mcDelPolygon=<0><%1><0>").arg(areas), ekPolygon, areas, 0); }},
+        {"a text changed",
+         [&] {
+             Edit(QStringLiteral("mcSetTextProp=<0><%1><0><ул. Ленина, 7><1100,500000><2050,250000><300><1,500000>"
+                                 "<*НАЗВАНИЯ><0><><0><0,000000><0000><0>")
+                      .arg(texts),
+                  3, texts, 0);
+         }},
+        {"a layer hidden",
+         [&] {
+             Type(QStringLiteral("mcSetLayerProp=<0><%1><Общий><0>").arg(lines));
+             Map->Draw(W, H, 3, ddScreen);
+         }},
+        {"semantics replaced on the whole sheet",
+         [&] {
+             Type(QStringLiteral("mcChangeSem=<0><-1><1><1><1><Ф002><Ф003>"));
+             Map->Draw(W, H, 3, ddScreen);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Edit();
+        ExpectEditUndoRedoAsFresh(QString::fromUtf8(c.What));
+    }
+}
+
+// Guards the renderings after a change of what signs are rendered with: a classifier
+// list saved by its window (the material names of the buildings' captions), then an edit
+// elsewhere and its undo, which took the buildings' renderings made with the old names.
+TEST_F(SessionPictures, AClassifierListEditedBeforeAnEditAndItsUndo)
+{
+    const QImage before = Map->Bitmap.copy();
+    for (QString& material : Sem->Codec.SL[seM])
+        if (!material.isEmpty())
+            material = material.toUpper() + QStringLiteral(" (изм.)");
+    Map->Draw(W, H, 3, ddScreen);
+    ExpectAsFresh(QStringLiteral("the materials renamed"));
+    ASSERT_NE(Map->Bitmap, before) << "no material caption in view";
+
+    const int points = Layer(QStringLiteral("Точки"));
+    Edit(PointLine(points, 20, QStringLiteral("ТОЧ/Ф500"), 1066.5L, 2031.5L), 0, points, 20);
+    ExpectEditUndoRedoAsFresh(QStringLiteral("a point moved"));
+}
+
+// Guards the signs after a change of the screen's resolution: the settings window draws
+// with mode 3, which rendered nothing anew, and the objects out of view kept signs of the
+// old resolution for the next view that shows them.
+TEST_F(SessionPictures, AResolutionChangedThenAnotherViewAnEditAndItsUndo)
+{
+    Map->ScreenDpi = 120;
+    Map->Draw(W, H, 3, ddScreen);
+    ExpectAsFresh(QStringLiteral("the resolution changed"));
+    // Half a window east and north: objects the first view did not show.
+    View(1000, GeoPoint(1260, 2280));
+    ExpectAsFresh(QStringLiteral("another view"));
+    const int points = Layer(QStringLiteral("Точки"));
+    Edit(PointLine(points, 80, QStringLiteral("ОТА/Ф002;ИВ150.10;ИД3.5"), 1262.5L, 2270.5L), 0, points, 80);
+    ExpectEditUndoRedoAsFresh(QStringLiteral("a point moved"));
+}
+
+// Guards the texts' frames after a change of scale: measured at the old scale, a frame
+// too small left the part of a text beyond it out of the redraw of a point added there.
+TEST_F(SessionPictures, AScaleChangedThenAPartRedrawAcrossAText)
+{
+    Type(QStringLiteral("mcSetMapScale=<1000>"));
+    Map->Draw(W, H, 2, ddScreen);
+    ExpectAsFresh(QStringLiteral("the scale changed"));
+
+    // A point on the far part of the text the layer of texts holds first, as a plan
+    // measured anew at the new scale has its frame.
+    const int texts = Layer(QStringLiteral("Надписи"));
+    Map->WaitSnapshots();
+    const auto fresh = Opened(Snapshot(UndoStep, 1000));
+    Show(*fresh);
+    fresh->MapViews.AddItem(std::make_unique<RMapView>(*Map->MapViews.Item));
+    fresh->Draw(W, H, 2, ddScreen);
+    const RGText& text = *fresh->Pages.At(0)->Layers.At(texts)->Texts.At(0);
+    ASSERT_TRUE(text.FrameValid);
+    const TGeoPoint far = GeoPoint(text.Frame[0].X + 0.75L * (text.Frame[1].X - text.Frame[0].X) +
+                                       0.5L * (text.Frame[3].X - text.Frame[0].X),
+                                   text.Frame[0].Y + 0.75L * (text.Frame[1].Y - text.Frame[0].Y) +
+                                       0.5L * (text.Frame[3].Y - text.Frame[0].Y));
+    const int points = Layer(QStringLiteral("Точки"));
+    Edit(QStringLiteral("mcNewPoint=<0><%1><ТОЧ/Ф500><%2><%3><2><0><><0><0>")
+             .arg(points)
+             .arg(ConvertDecimalSeparator(QString::number(double(far.X), 'f', 2)))
+             .arg(ConvertDecimalSeparator(QString::number(double(far.Y), 'f', 2))),
+         0, points, -1);
+    ExpectEditUndoRedoAsFresh(QStringLiteral("a point on the text"));
+}
+
+// Every position of the plan, exactly.
+std::vector<std::pair<Extended, Extended>> Positions(TGeoMap& m)
+{
+    std::vector<std::pair<Extended, Extended>> all;
+    const auto add = [&all](const TGeoPoint& p) { all.emplace_back(p.X, p.Y); };
+    const auto texts = [&](const TGTexts& list) {
+        for (const auto& t : list)
+            add(t->Position);
+    };
+    const auto points = [&](const TGPoints& list) {
+        for (const auto& p : list) {
+            add(p->Position);
+            texts(p->InnerTexts);
+        }
+    };
+    const auto lines = [&](const TGLines& list) {
+        for (const auto& l : list) {
+            for (const auto& n : l->Nodes) {
+                add(n->Position);
+                points(n->NodePoints);
+            }
+            texts(l->InnerTexts);
+        }
+    };
+    for (const auto& page : m.Pages) {
+        for (const auto& r : page->Rastrs) {
+            add(r->BottomLeft);
+            add(r->TopRight);
+        }
+        for (const auto& layer : page->Layers) {
+            texts(layer->Texts);
+            points(layer->Points);
+            lines(layer->Lines);
+            for (const auto& g : layer->Polygons) {
+                for (const auto& n : g->Nodes)
+                    add(n->Position);
+                for (const auto& hole : g->Holes)
+                    for (const auto& n : hole->Nodes)
+                        add(n->Position);
+                texts(g->InnerTexts);
+                points(g->InnerPoints);
+                lines(g->InnerLines);
+            }
+        }
+    }
+    return all;
+}
+
+// Guards the plan after a transformation against places its snapshot does not hold (more
+// digits than the file writes), and the signs of the objects it moved against pictures
+// rendered at their old places: the window draws the whole plan after it, in outlines
+// when it is large, and the next view showed the signs where they were.
+TEST_F(SessionPictures, ATransformedSheetIsTheSnapshotsAndShowsItsSignsWhereTheyWent)
+{
+    // A point of the plan's lowest class and one of millimetres on the sheet too.
+    const int points = Layer(QStringLiteral("Точки"));
+    Type(QStringLiteral("mcNewPoint=<0><%1><ТОЧ/Ф500><1101><2071><0><0><><0><0>").arg(points));
+    Type(QStringLiteral("mcNewPoint=<0><%1><ТОЧ/Ф500><1102,125><2072,375><3><0><><0><0>").arg(points));
+    struct Case {
+        const char* What;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"a shift", "mcTransform=<0><1><0,123456789><-0,987654321><0><0><0>"},
+        {"a turn about a point", "mcTransform=<0><1><0><0><0,5><1120><2090>"},
+        {"a scaling", "mcTransform=<0><1,000123><0><0><0><0><0>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Type(QString::fromUtf8(c.Line));
+        Map->WaitSnapshots();
+        const auto reopened = Opened(Snapshot(UndoStep));
+        EXPECT_TRUE(Positions(*Map) == Positions(*reopened)) << "a place the snapshot does not hold";
+        Map->Draw(W, H, 0, ddScreen);
+        View(1000, GeoPoint(1120, 2090));
+        ExpectEditUndoRedoAsFresh(QString::fromUtf8(c.What));
+        ASSERT_TRUE(Redo());
+        Map->Draw(W, H, 2, ddScreen);
+    }
 }
 
 }  // namespace

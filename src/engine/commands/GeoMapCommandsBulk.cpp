@@ -9,8 +9,10 @@
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoServ.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/StringNum.h"
 #include "semantics/codec/SemServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,9 +29,14 @@ void RefuseNotFinite(Extended value, const char* name)
                             .arg(QLatin1String(name)));
 }
 
+// Decimals the plan file writes a position of an object of precision class p with.
+int Decimals(TPrecision p) { return std::min<int>(p, 3); }
+
 // Every position and text of one sheet, in one fixed order, so that a pass working out
 // the new values and a pass storing them meet the same items in the same sequence. The
-// visitor takes Position(TGeoPoint&), Text(RGText&) and LineNode(RGLineNode&).
+// visitor takes Position(TGeoPoint&, decimals), Text(RGText&) and LineNode(RGLineNode&,
+// decimals), decimals being those the plan file writes the position with (a text's
+// anchor and a raster's corners with 3, a node's points with their own class).
 template <class V>
 void WalkSheet(RGPage& sheet, V& v)
 {
@@ -39,14 +46,14 @@ void WalkSheet(RGPage& sheet, V& v)
     };
     const auto points = [&v, &texts](TGPoints& list) {
         for (const auto& p : list) {
-            v.Position(p->Position);
+            v.Position(p->Position, Decimals(p->Precision));
             texts(p->InnerTexts);
         }
     };
     const auto lines = [&v, &texts](TGLines& list) {
         for (const auto& l : list) {
             for (const auto& n : l->Nodes) {
-                v.LineNode(*n);
+                v.LineNode(*n, Decimals(l->Precision));
                 for (const auto& np : n->NodePoints)
                     texts(np->InnerTexts);
             }
@@ -54,19 +61,20 @@ void WalkSheet(RGPage& sheet, V& v)
         }
     };
     for (const auto& r : sheet.Rastrs) {
-        v.Position(r->BottomLeft);
-        v.Position(r->TopRight);
+        v.Position(r->BottomLeft, 3);
+        v.Position(r->TopRight, 3);
     }
     for (const auto& layer : sheet.Layers) {
         texts(layer->Texts);
         points(layer->Points);
         lines(layer->Lines);
         for (const auto& polygon : layer->Polygons) {
+            const int decimals = Decimals(polygon->Precision);
             for (const auto& n : polygon->Nodes)
-                v.Position(n->Position);
+                v.Position(n->Position, decimals);
             for (const auto& hole : polygon->Holes)
                 for (const auto& n : hole->Nodes)
-                    v.Position(n->Position);
+                    v.Position(n->Position, decimals);
             texts(polygon->InnerTexts);
             points(polygon->InnerPoints);
             lines(polygon->InnerLines);
@@ -74,7 +82,27 @@ void WalkSheet(RGPage& sheet, V& v)
     }
 }
 
-// The new place of each position and the new angle of each text, worked out first.
+// p as the plan file holds it: written with decimals (0 to 3) and read back, as every
+// open, undo and redo reads it. Raises for a place no file can hold.
+TGeoPoint AsWritten(const TGeoPoint& p, int decimals)
+{
+    TGeoPoint q = p;
+    char16_t text[XYCharsRoom];
+    const int n = XYtoChars(p.X, p.Y, decimals, text);
+    if (n >= 0 && ShortStringToXY(QStringView(text, n), q.X, q.Y))
+        return q;
+    const QString written = decimals == 0   ? XYtoString0(p.X, p.Y)
+                            : decimals == 1 ? XYtoString1(p.X, p.Y)
+                            : decimals == 2 ? XYtoString2(p.X, p.Y)
+                                            : XYtoString3(p.X, p.Y);
+    StringToXY(written, q.X, q.Y);
+    return q;
+}
+
+// The new place of each position and the new angle of each text, worked out first. A
+// place is kept as the plan file writes it, as the commands that set positions from
+// their fields keep theirs: the plan after the command is the one its snapshot reopens,
+// and draws as that one does.
 class TTransformPlan {
 public:
     TTransformPlan(Extended k, Extended dx, Extended dy, Extended da, Extended xc, Extended yc)
@@ -82,7 +110,7 @@ public:
     {
     }
 
-    void Position(TGeoPoint& p)
+    void Position(TGeoPoint& p, int decimals)
     {
         TGeoPoint q = GeoPoint(p.X * K + Dx, p.Y * K + Dy);
         if (Da != 0)
@@ -90,14 +118,14 @@ public:
         if (!Finite(q))
             throw Exception(QStringLiteral("Преобразование не выполнено: координаты листа вышли бы "
                                            "за пределы представимых чисел"));
-        Positions.push_back(q);
+        Positions.push_back(AsWritten(q, decimals));
     }
 
     // Screen tenths to plan degrees and back even without a turn, so every angle comes
     // out folded into one circle.
     void Text(RGText& t)
     {
-        Position(t.Position);
+        Position(t.Position, 3);
         Extended a = WinToGeoAngle(t.Angle);
         if (Da != 0)
             a += Da;
@@ -105,7 +133,15 @@ public:
         Angles.push_back(GeoToWinAngle(a));
     }
 
-    void LineNode(RGLineNode& n) { Position(n.Position); }
+    // The points on a node stand on it: they go where the node goes, each as its own
+    // class writes that place.
+    void LineNode(RGLineNode& n, int decimals)
+    {
+        Position(n.Position, decimals);
+        const TGeoPoint at = Positions.back();
+        for (const auto& np : n.NodePoints)
+            Positions.push_back(AsWritten(at, Decimals(np->Precision)));
+    }
 
     std::vector<TGeoPoint> Positions;
     std::vector<TWinAngle> Angles;
@@ -119,23 +155,22 @@ class TTransformStore {
 public:
     explicit TTransformStore(const TTransformPlan& plan) : Plan(plan) {}
 
-    void Position(TGeoPoint& p) { p = Plan.Positions[NextPosition++]; }
+    void Position(TGeoPoint& p, int) { p = Plan.Positions[NextPosition++]; }
 
     // The frame was computed at the old place and angle: hit testing must not find
     // the text there.
     void Text(RGText& t)
     {
-        Position(t.Position);
+        Position(t.Position, 3);
         t.Angle = Plan.Angles[NextAngle++];
         t.FrameValid = 0;
     }
 
-    // The points on a node stand on it: they go where the node goes.
-    void LineNode(RGLineNode& n)
+    void LineNode(RGLineNode& n, int decimals)
     {
-        Position(n.Position);
+        Position(n.Position, decimals);
         for (const auto& np : n.NodePoints)
-            np->Position = n.Position;
+            Position(np->Position, decimals);
     }
 
 private:
@@ -328,6 +363,9 @@ void TGeoMap::Transform(int page, Extended k, Extended dx, Extended dy, Extended
     WalkSheet(sheet, plan);
     TTransformStore store(plan);
     WalkSheet(sheet, store);
+    // The pictures stay as rendered, at the old places: whichever screen drawing shows an
+    // object next renders it anew where it went.
+    PictureOnHand.NoteOutOfDate(sheet);
 }
 
 void TGeoMap::ChangeSem(int page, int lay, bool Points, bool Lines, bool Polygons,

@@ -221,20 +221,31 @@ void TGeoMap::CmdAddMap(const TCommandFields& f)
         MaxMinCoord();
 }
 
-// Sign names belong to the library of one scale: an object without a sign at one scale
-// ("#") would otherwise never look for one again at the next.
-static void ClearSignNames(TGPoints& points)
+// What belongs to the library of one scale: the sign names (an object without a sign at
+// one scale ("#") would otherwise never look for one again at the next) and the texts'
+// frames, measured with its factors (a frame of the old scale would leave the part of a
+// text beyond it out of every redraw of a part of the picture).
+static void ForgetFrames(TGTexts& texts)
 {
-    for (const auto& point : points)
-        point->SignName.clear();
+    for (const auto& text : texts)
+        text->FrameValid = 0;
 }
 
-static void ClearSignNames(TGLines& lines)
+static void ForgetScaleBound(TGPoints& points)
+{
+    for (const auto& point : points) {
+        point->SignName.clear();
+        ForgetFrames(point->InnerTexts);
+    }
+}
+
+static void ForgetScaleBound(TGLines& lines)
 {
     for (const auto& line : lines) {
         line->SignName.clear();
+        ForgetFrames(line->InnerTexts);
         for (const auto& node : line->Nodes)
-            ClearSignNames(node->NodePoints);
+            ForgetScaleBound(node->NodePoints);
     }
 }
 
@@ -243,12 +254,14 @@ void TGeoMap::CmdSetMapScale(const TCommandFields& f)
     MapProp.Scale = CheckedScale(f.Int(0));
     for (const auto& page : Pages)
         for (const auto& layer : page->Layers) {
-            ClearSignNames(layer->Points);
-            ClearSignNames(layer->Lines);
+            ForgetFrames(layer->Texts);
+            ForgetScaleBound(layer->Points);
+            ForgetScaleBound(layer->Lines);
             for (const auto& polygon : layer->Polygons) {
                 polygon->SignName.clear();
-                ClearSignNames(polygon->InnerPoints);
-                ClearSignNames(polygon->InnerLines);
+                ForgetFrames(polygon->InnerTexts);
+                ForgetScaleBound(polygon->InnerPoints);
+                ForgetScaleBound(polygon->InnerLines);
             }
         }
     PassScaleToSymbols();

@@ -165,23 +165,25 @@ void PaintRasters(TGeoMap& m, const std::function<void()>& tick)
 std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due)
 {
     // The visibility tests read the lists' cursors: asked during the walk, in its order.
+    // An object whose rendering went out of date is due wherever it is shown; the walk
+    // passes every object, so it knows whether any such is left (those due now too,
+    // should their rendering fail).
     std::vector<TRenderItem> items;
+    bool outOfDateLeft = false;
+    const auto take = [&](auto& o, bool visible) {
+        const bool outOfDate = o.RenderedFrom == RenderedOutOfDate;
+        outOfDateLeft = outOfDateLeft || outOfDate;
+        if (visible && (due(&o, o.SignName) || outOfDate))
+            items.emplace_back(&o);
+    };
     Walk(m.Pages, [&](RGPage& page) {
         Walk(page.Layers, [&](RGLayer& layer) {
-            Walk(layer.Points, [&](RGPoint& o) {
-                if (m.PointVisible() && due(&o, o.SignName))
-                    items.emplace_back(&o);
-            });
-            Walk(layer.Lines, [&](RGLine& o) {
-                if (m.LineVisible() && due(&o, o.SignName))
-                    items.emplace_back(&o);
-            });
-            Walk(layer.Polygons, [&](RGPolygon& o) {
-                if (m.PolygonVisible() && due(&o, o.SignName))
-                    items.emplace_back(&o);
-            });
+            Walk(layer.Points, [&](RGPoint& o) { take(o, m.PointVisible()); });
+            Walk(layer.Lines, [&](RGLine& o) { take(o, m.LineVisible()); });
+            Walk(layer.Polygons, [&](RGPolygon& o) { take(o, m.PolygonVisible()); });
         });
     });
+    m.PictureOnHand.OutOfDateLeft = outOfDateLeft;
     return items;
 }
 
@@ -278,7 +280,11 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     // 6. Signs, or outlines when the screen shows the plan far smaller than its scale.
     const bool full = !screen || ScreenShowsSigns(*this);
 
-    // 7, 8. Signs of the visible objects brought up to date.
+    // 7, 8. Signs of the visible objects brought up to date. Whatever the mode, the
+    // screen renders anew what was rendered otherwise than the library renders now
+    // (another resolution, library or classifier list).
+    if (screen)
+        PictureOnHand.NoteSignsContext(Pages, Symbols->RenderContext());
     TDrawProgress progress(ui, W);
     const bool renderAll = dmode == 0 || dmode == 2 || !screen;
     const bool foreignDpi = !screen && dpi != ScreenDpi;
@@ -292,8 +298,11 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
             ForeignSigns.insert(object);
         return render;
     };
-    if (full && dmode != 7) {
-        const std::vector<TRenderItem> items = DueObjects(*this, due);
+    // Mode 7 renders the marked object alone (below), and what went out of date.
+    const auto outOfDateAlone = [](const void*, const QString&) { return false; };
+    if (full && (dmode != 7 || (screen && PictureOnHand.OutOfDateLeft))) {
+        const std::vector<TRenderItem> items =
+            dmode == 7 ? DueObjects(*this, outOfDateAlone) : DueObjects(*this, due);
         progress.Start(int(std::min<std::size_t>(items.size(), INT_MAX)), QPoint(0, 0), false);
         // The first drawing after an open (an undo, a redo) takes what the plan replaced
         // rendered from the same objects, instead of rendering it anew.

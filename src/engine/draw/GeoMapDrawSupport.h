@@ -45,8 +45,9 @@ bool GridUnderSheet(const TGeoMap& m, const RGPage& page);
 bool FramesUnderObjects(const TGeoMap& m);
 bool FramesOverObjects(const TGeoMap& m);
 // The objects within the drawing area, hidden sheets and layers included, for which
-// due(object, its sign name) holds, in the walk's order: sheet by sheet, layer by layer,
-// points, lines, then polygons.
+// due(object, its sign name) holds or whose rendering is out of date (RenderedOutOfDate),
+// in the walk's order: sheet by sheet, layer by layer, points, lines, then polygons.
+// Notes in the picture on hand whether the walk met any out of date.
 std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due);
 // Renders the signs of items on every core the process may use (RenderWorkerCount),
 // each object as the library renders it alone; progress (when set) is told on this

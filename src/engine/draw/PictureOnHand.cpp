@@ -4,11 +4,13 @@
 
 #include "engine/draw/CoordGrid.h"
 #include "engine/draw/GeoMapDrawSupport.h"
+#include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -50,6 +52,33 @@ bool RastersShown(const TGeoMap& m)
     return false;
 }
 
+// The nomenclature as one number: its kind and every base sheet's name and corner.
+std::uint64_t NomenclaturePrint(const TNomenclatures& table)
+{
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    const auto fold = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x100000001B3ULL;
+        h ^= h >> 29;
+    };
+    const auto real = [&fold](Extended v) {
+        // The value's ten bytes, not the padding after them.
+        std::uint64_t mantissa = 0;
+        std::uint16_t exponent = 0;
+        std::memcpy(&mantissa, &v, sizeof mantissa);
+        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
+        fold(mantissa);
+        fold(exponent);
+    };
+    fold(table.Mode);
+    fold(std::uint64_t(table.GetCount()));
+    for (const auto& n : table) {
+        fold(qHash(n->SheetName, 0));
+        real(n->Origin.X);
+        real(n->Origin.Y);
+    }
+    return h;
+}
+
 }  // namespace
 
 RPictureState RPictureState::Of(const TGeoMap& map, int W, int H)
@@ -66,20 +95,52 @@ RPictureState RPictureState::Of(const TGeoMap& map, int W, int H)
     s.DrawH = map.DrawH;
     s.W = W;
     s.H = H;
+    s.Size = map.Bitmap.size();
     s.BackColor = map.BackColor;
     s.NodeColor = (MainMap ? MainMap : &map)->NodeColor;
     s.UserVectorColour = map.UserVectorColour;
     s.FrameColor500 = map.FrameColor500;
     s.FrameColor5000 = map.FrameColor5000;
     s.NomColor = map.NomColor;
-    const std::uint8_t switches[9] = {map.ShowPlansBorders, map.ShowPlanNom, map.ShowCoordCross,
-                                      map.ShowSymbols,      map.ShowRastrs,  map.ShowNodes,
-                                      map.UserVectorColourOn, 0, 0};
-    std::copy(std::begin(switches), std::end(switches), s.Switches);
+    s.ShowPlansBorders = map.ShowPlansBorders;
+    s.ShowPlanNom = map.ShowPlanNom;
+    s.ShowCoordCross = map.ShowCoordCross;
+    s.ShowSymbols = map.ShowSymbols;
+    s.ShowRastrs = map.ShowRastrs;
+    s.ShowNodes = map.ShowNodes;
+    s.UserVectorColourOn = map.UserVectorColourOn;
     s.Symbols = map.Symbols.get();
     s.Dpi = map.ScreenDpi;
-    s.Size = map.Bitmap.size();
+    s.RenderContext = map.Symbols ? map.Symbols->RenderContext() : 0;
+    s.Nomenclature = NomenclaturePrint(map.Nomenclatures);
     return s;
+}
+
+bool TPictureOnHand::NoteSignsContext(TGPages& pages, std::uint64_t context)
+{
+    if (context == SignsContext)
+        return false;
+    SignsContext = context;
+    for (const auto& page : pages)
+        NoteOutOfDate(*page);
+    return true;
+}
+
+void TPictureOnHand::NoteOutOfDate(RGPage& sheet)
+{
+    // Only the objects themselves: a rendering renders the objects they hold with them.
+    // One whose rendering failed stays as it is, rendered again only when asked.
+    const auto mark = [](auto& list) {
+        for (const auto& o : list)
+            if (o->RenderedFrom != 0)
+                o->RenderedFrom = RenderedOutOfDate;
+    };
+    for (const auto& layer : sheet.Layers) {
+        mark(layer->Points);
+        mark(layer->Lines);
+        mark(layer->Polygons);
+    }
+    OutOfDateLeft = true;
 }
 
 bool TPictureOnHand::MayRedrawPart(TGeoMap& map, int W, int H) const

@@ -18,16 +18,28 @@
 class TGeoMap;
 
 // What a screen picture was drawn with: a drawing that continues it paints the pixels
-// of a whole drawing only while this is the same.
+// of a whole drawing only while this is the same. Every input of the screen drawing
+// besides the plan's objects and rasters is here (the tests change each in turn).
 struct RPictureState {
+    // The view, the picture and the window.
     Extended ViewXMin = 0, ViewYMin = 0, FactorX = 0, FactorY = 0;
     std::int32_t OutputScale = 0, PlanScale = 0, ScrollX = 0, ScrollY = 0, DrawH = 0, W = 0, H = 0;
+    QSize Size;
+    // The colours as stored; the node marks' are the main plan's.
     std::int32_t BackColor = 0, NodeColor = 0, UserVectorColour = 0;
     std::int32_t FrameColor500 = 0, FrameColor5000 = 0, NomColor = 0;
-    std::uint8_t Switches[9] = {};
+    // The display switches.
+    std::uint8_t ShowPlansBorders = 0, ShowPlanNom = 0, ShowCoordCross = 0, ShowSymbols = 0, ShowRastrs = 0,
+                 ShowNodes = 0, UserVectorColourOn = 0;
+    // What the signs are rendered and the texts set with: the library, the screen's
+    // resolution and the library's render context (its signs and styles, its factors,
+    // its measurers, the classifier's lists).
     const void* Symbols = nullptr;
     Extended Dpi = 0;
-    QSize Size;
+    std::uint64_t RenderContext = 0;
+    // The nomenclature the sheet frames are drawn and labelled by: its kind and its base
+    // sheets, as one number.
+    std::uint64_t Nomenclature = 0;
 
     bool operator==(const RPictureState&) const = default;
     // The state of map's screen drawing now, in a window of W by H pixels.
@@ -76,6 +88,19 @@ public:
     void NoteShifted(const TGeoMap& map, int W, int H);
     // Any other drawing: nothing on hand to continue.
     void Forget() { Whole = false; }
+
+    // What the screen's signs are rendered with, told by each whole screen drawing once
+    // its view is prepared (context: the library's TSymbols::RenderContext). When it is
+    // not what they were rendered with before, every object of pages rendered before is
+    // marked out of date (RenderedOutOfDate), to be rendered anew by the first screen
+    // drawing that shows it (DueObjects, draw/GeoMapDrawSupport.h); true then.
+    bool NoteSignsContext(TGPages& pages, std::uint64_t context);
+    // Marks the renderings of every object of sheet out of date, as NoteSignsContext
+    // does: its objects moved since they were rendered.
+    void NoteOutOfDate(RGPage& sheet);
+    // Whether objects marked out of date may remain: set by the marking, cleared by a
+    // walk over the plan that found none (DueObjects).
+    bool OutOfDateLeft = false;
     // Notes the extent of object index of the kind (ekPolygon … ekText) in the layer of
     // the sheet, as it stands and as the grid holds it, so that the next redraw of an
     // edit redraws it away. Nothing for an object that is not there.
@@ -102,4 +127,6 @@ private:
     std::unique_ptr<TObjectExtents> Extents;
     // TGeoMap::TextsMeasured when the last whole drawing brought the grid up to date.
     std::uint64_t MeasuredAtGrid = 0;
+    // What the screen's signs were last rendered with; 0 before the first screen drawing.
+    std::uint64_t SignsContext = 0;
 };

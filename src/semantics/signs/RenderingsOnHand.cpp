@@ -61,7 +61,7 @@ public:
         h ^= h >> 33;
         h *= 0xC4CEB9FE1A85EC53ULL;
         h ^= h >> 33;
-        return h == 0 ? 1 : h;
+        return h > RenderedOutOfDate ? h : h + 2;
     }
 
 private:
@@ -388,7 +388,7 @@ void TRenderingsOnHand::Prepare(const TSymbols& library)
     if (!Points.Entries.empty() || !Lines.Entries.empty() || !Polygons.Entries.empty())
         return;
     const auto rendered = [](const auto& o) {
-        return o.RenderedFrom != 0 && !o.SignName.isEmpty() && o.SignName != u'#';
+        return o.RenderedFrom > RenderedOutOfDate && !o.SignName.isEmpty() && o.SignName != u'#';
     };
     for (const auto& sheet : Sheets)
         for (const auto& layer : sheet->Layers) {

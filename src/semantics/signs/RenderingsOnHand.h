@@ -24,11 +24,17 @@ class TSignRenderer;
 class TSymbols;
 
 // What rendering the object reads: every field its file stores, the objects it holds, the
-// frames of its texts as measured, and context (TSymbols::RenderContext); never 0. A
-// rendering that ends normally leaves it in the object's RenderedFrom.
+// frames of its texts as measured, and context (TSymbols::RenderContext); never 0 and
+// never RenderedOutOfDate. A rendering that ends normally leaves it in the object's
+// RenderedFrom.
 std::uint64_t RenderFingerprint(const RGPoint& point, std::uint64_t context);
 std::uint64_t RenderFingerprint(const RGLine& line, std::uint64_t context);
 std::uint64_t RenderFingerprint(const RGPolygon& polygon, std::uint64_t context);
+
+// RenderedFrom of an object whose rendering no longer holds: made with another context,
+// or the object moved since (PictureOnHand.h marks them). The next screen drawing that
+// shows it renders it anew, and no rendering is taken from it.
+constexpr std::uint64_t RenderedOutOfDate = 1;
 
 class TRenderingsOnHand {
 public:

@@ -150,6 +150,33 @@ std::uint64_t TSymbols::RenderContext() const
                              UprightTolerance})
         real(v);
     fold(DecimalSeparator.unicode());
+    fold(ClassifierPrint());
+    return h;
+}
+
+std::uint64_t TSymbols::ClassifierPrint() const
+{
+    const TSemServices* services = SemServices();
+    bool same = ClassifierSeenTaken && services == ClassifierSeenFrom;
+    for (int k = 0; same && services && k < SemExtCount; ++k) {
+        const QStringList& now = services->Codec.SL[std::size_t(k)];
+        const QStringList& seen = ClassifierSeen[std::size_t(k)];
+        same = now.constData() == seen.constData() && now.size() == seen.size();
+    }
+    if (same)
+        return ClassifierSeenPrint;
+    // Without a classifier the captions keep the codes: a print of its own.
+    std::uint64_t h = services ? 0x6A09E667F3BCC909ULL : 0x510E527FADE682D1ULL;
+    for (int k = 0; k < SemExtCount; ++k) {
+        QStringList& seen = ClassifierSeen[std::size_t(k)];
+        seen = services ? services->Codec.SL[std::size_t(k)] : QStringList();
+        Fold(h, std::uint64_t(seen.size()));
+        for (const QString& line : std::as_const(seen))
+            Fold(h, qHash(line, 0));
+    }
+    ClassifierSeenTaken = true;
+    ClassifierSeenFrom = services;
+    ClassifierSeenPrint = h;
     return h;
 }
 

@@ -154,11 +154,16 @@ public:
     void ResolveSigns(RGLine& line, TResolvedSigns& resolved);
     void ResolveSigns(RGPolygon& polygon, TResolvedSigns& resolved);
 
-    // What a rendering reads of the library besides its objects, as one number: the sign
-    // and style files as loaded (their lines, in the order read), the signs added since,
-    // the scale and its factors, the upright tolerance, the measurers set and the decimal
-    // separator. The same number for the same of all these, whenever loaded; a rendering
-    // keeps it in its object's fingerprint (RenderingsOnHand.h).
+    // What a rendering reads besides its objects, as one number: the sign and style files
+    // as loaded (their lines, in the order read), the signs added since, the scale and its
+    // factors, the upright tolerance, the measurers set, the decimal separator and the
+    // classifier's value lists (materials, states and the lists of the extended items,
+    // which captions name their codes by). The same number for the same of all these,
+    // whenever loaded; a rendering keeps it in its object's fingerprint
+    // (RenderingsOnHand.h), and a screen drawing renders anew what was rendered with
+    // another (PictureOnHand.h). Asked on the drawing's thread before a rendering on
+    // several threads starts, it may be asked on the workers too: the classifier does
+    // not change while they run.
     std::uint64_t RenderContext() const;
 
     // The threads of the parallel rendering's workers, each with a renderer of its own:
@@ -285,6 +290,16 @@ private:
     QStringList UnknownSetSource;
     std::array<TKindIndex, 3> Indexes;
     std::unique_ptr<TRenderWorkers> RenderWorkers;
+
+    // The classifier's part of RenderContext: the print of its value lists, taken again
+    // whenever another classifier is in force or one of its lists is not the one kept
+    // here. The copies kept share the lists' data, so any change from outside gives the
+    // changed list data of its own, and a look costs a comparison per list.
+    std::uint64_t ClassifierPrint() const;
+    mutable bool ClassifierSeenTaken = false;
+    mutable const void* ClassifierSeenFrom = nullptr;   // link, not owned: the classifier
+    mutable std::array<QStringList, SemExtCount> ClassifierSeen;
+    mutable std::uint64_t ClassifierSeenPrint = 0;
 };
 
 inline Extended TSignRenderer::SignMetresPerMM() const { return Library.GetScale() / 1000.0L; }
