@@ -320,12 +320,21 @@ TEST_F(RasterExport, AFileThatCannotBeWrittenIsAPlainRefusal)
         bool Full;           // the disk has no room left
         bool Drawn;          // found only once the picture is drawn
     };
-    const RSituation situations[] = {
+    // A folder without the right to write stops only a user who is not root.
+    const QString locked = Out(QStringLiteral("закрыта"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool lockHolds = geteuid() != 0;
+    std::vector<RSituation> situations = {
         {"a file for a folder", notAFolder, "не записан: папка не найдена.\rВыберите существующую папку", false, false},
         {"no room", Folder(), "не записан: для него нужно около ", true, false},
         {"a disk filling up under the write", Folder(), "не записан: файл слишком велик для этого диска.\r"
                                                         "Освободите место на диске", false, true},
     };
+    if (lockHolds)
+        situations.push_back({"a folder without the right to write", locked,
+                              "не записан: нет прав на запись в эту папку или файл.\rВыберите другую папку или "
+                              "разрешите запись в папку", false, false});
     struct RFormat {
         const char* Extension;
         const char* What;
@@ -356,6 +365,8 @@ TEST_F(RasterExport, AFileThatCannotBeWrittenIsAPlainRefusal)
             EXPECT_TRUE(State() == before);
         }
     }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(locked).isEmpty());
     // Room again: written.
     TScopedProgramDialogHooks hooks(Answer(500, 25.4L, 6));
     M().SaveToRaster(Out(QStringLiteral("лист.bmp")), false, 0, 0, 250, 250);
