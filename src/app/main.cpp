@@ -11,6 +11,7 @@
 #include "editors/signs/SignPropBase.h"
 #include "ui/GsCatcher.h"
 #include "ui/ProgramWindows.h"
+#include "ui/QtRussianTexts.h"
 #include "ui/ServDialogsWindows.h"
 #include "mainwindow/PaletteWindows.h"
 #include "mainwindow/UnitMap.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     PrepareProgramWindows();
+    InstallQtRussianTexts();
     InstallDialogWindows();
     InstallProgramDialogWindows();
     InstallObjectWindows();

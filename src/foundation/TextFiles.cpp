@@ -52,7 +52,9 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
     QSaveFile file(ResolvePath(path));
     const QString what = QStringLiteral("Не удается записать файл ") + file.fileName();
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered file would meet a full disk only in the commit's own flush,
+    // whose failure the commit lets pass with the file cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Exception(what + QStringLiteral(": ") + FileErrorReason(errno, file.errorString()));
     WriteAllBytes(file, bytes.constData(), bytes.size(), what);
     errno = 0;
@@ -70,7 +72,9 @@ QString FileErrorReason(int error, const QString& fallback)
     case EROFS: return QStringLiteral("диск доступен только для чтения");
     case EFBIG: return QStringLiteral("файл слишком велик для этого диска");
     case EIO: return QStringLiteral("ошибка ввода-вывода диска");
-    case ENOENT: return QStringLiteral("папка не найдена");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("папка не найдена");
+    case EISDIR: return QStringLiteral("под этим именем уже есть папка");
     case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла");
     default: break;
     }

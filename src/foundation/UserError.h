@@ -20,3 +20,11 @@ public:
 
     QString Caption;
 };
+
+// The user gave an operation up at one of its questions (Esc, the close box): nothing
+// was changed and nothing is told; the message says what was given up, for a caller
+// that keeps a record.
+class EUserCancelled : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -9,6 +9,7 @@
 #include "ui/DialogBase.h"
 #include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
+#include "platform/DocumentOpener.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -18,7 +19,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -101,41 +101,21 @@ bool StartProgramDetached(const QString& program, const QStringList& arguments,
     return QProcess::startDetached(program, arguments, folder);
 }
 
-bool HtmlViewerFound()
-{
-    // The desktop's default application for the type, as the opener would find it.
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (!mime.isEmpty()) {
-        QProcess query;
-        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
-        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
-            query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty())
-            return true;
-        if (query.state() != QProcess::NotRunning)
-            query.kill();
-    }
-    // Without one, the opener falls back on $BROWSER and the usual browser commands.
-    const QString browser = qEnvironmentVariable("BROWSER");
-    for (const QString& command : browser.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        if (!QStandardPaths::findExecutable(command.section(QLatin1Char(' '), 0, 0)).isEmpty())
-            return true;
-    for (const char* command : {"x-www-browser", "sensible-browser", "www-browser", "firefox",
-                                "firefox-esr", "chromium", "google-chrome", "epiphany",
-                                "konqueror", "falkon", "links2", "elinks", "links", "lynx", "w3m"})
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(command)).isEmpty())
-            return true;
-    return false;
-}
-
 bool LaunchDocument(const QString& file, const QString& params, const QString& folder, int show)
 {
     if (MapHooks().Launch)
         return MapHooks().Launch(file, params, folder, show);
-    // The desktop's opener starts even when it has nothing to open a page with, and says
-    // so only on the terminal: a page goes to it only when a viewer is there.
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if ((suffix == QLatin1String("html") || suffix == QLatin1String("htm")) && !HtmlViewerFound())
-        return false;
+    // A program or script starts by itself, an address goes to the desktop as it is; a
+    // document is handed to the desktop's opener, whose outcome says whether anything
+    // could show it.
+    const QFileInfo info(file);
+    if ((info.isFile() && info.isExecutable()) || (!info.exists() && file.contains(QLatin1String("://"))))
+        return LaunchFile(file, params, folder, show);
+    switch (OpenWithDesktop(info.absoluteFilePath(), folder)) {
+    case TOpenOutcome::Opened: return true;
+    case TOpenOutcome::NoHandler: return false;
+    case TOpenOutcome::NoOpener: break;
+    }
     return LaunchFile(file, params, folder, show);
 }
 

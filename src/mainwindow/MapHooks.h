@@ -60,11 +60,9 @@ bool SaveFileNameDialog(const QString& title, const QString& filter, QString& fi
 QAction* ExecMenu(QMenu& menu, QPoint at);
 bool StartProgramDetached(const QString& program, const QStringList& arguments,
                           const QString& folder);
-// False, nothing started, for an HTML page while the desktop has no program to show it.
+// Starts a program, or opens a document as the desktop does; false when nothing could
+// be started, or when the desktop's opener found no program for the document.
 bool LaunchDocument(const QString& file, const QString& params, const QString& folder, int show);
-// Whether the desktop has a program for HTML pages: the default application xdg-mime
-// names for text/html, a browser $BROWSER names, or one of the usual browser commands.
-bool HtmlViewerFound();
 bool ChooseColorDialog(std::int32_t& color);
 
 // The program's one printer for the run, so that the choice made in the print dialog

@@ -124,17 +124,29 @@ struct RReportFile {
     bool Written = false;
 };
 
+// The error box down to the line that closes the trail.
+QString ErrorBoxHead(const QString& errorMessage, const QString& trail)
+{
+    const QString stars(52, QLatin1Char('*'));
+    return QStringLiteral("Ошибка : ") + errorMessage + CR + stars + CR + QStringLiteral("Информация :") +
+           CR + trail + stars + CR;
+}
+
 QString CurrentExceptionMessage()
 {
     return CaughtExceptionMessage(std::current_exception());
 }
 
-// Shows e as a plain message when it is the user's situation; false for anything else.
+// Shows e as a plain message when it is the user's situation, and nothing at all when the
+// user gave the operation up; false for anything else.
 bool TellUserError(std::exception_ptr e)
 {
     try {
         if (e)
             std::rethrow_exception(e);
+    } catch (const EUserCancelled&) {
+        ClearErrorTrail();
+        return true;
     } catch (const EUserError& x) {
         ClearErrorTrail();
         ShowMsgDialog(x.Caption, x.Message);
@@ -256,10 +268,14 @@ void TgsCatcher::HandleException(QObject* sender, std::exception_ptr e) noexcept
             return;
         message = CaughtExceptionMessage(e);
         // A failure that comes back on every tick of a timer, or each time the user
-        // tries again, is one failure to the user: one window and one report, its
-        // count kept, and the program goes on.
+        // tries again, is one failure to the user: one report, its count kept, never
+        // two windows of it at once, and the program goes on.
         RKind& kind = Kinds[FailureKind(sender, message)];
         if (CountRepeat(kind)) {
+            // While its window is up the user is reading about it already; once closed,
+            // silence would read as "done", so the next one shows again.
+            if (!kind.Open)
+                ShowRepeat(message, kind);
             ClearErrorTrail();
             return;
         }
@@ -327,24 +343,44 @@ void TgsCatcher::Report(const QString& errorMessage, RKind& kind)
         kind.Report = LastReport;
     }
 
-    const QString stars(52, QLatin1Char('*'));
-    QString box = QStringLiteral("Ошибка : ") + errorMessage + CR + stars + CR +
-                  QStringLiteral("Информация :") + CR + trail + stars + CR;
     QStringList written;
     for (const RReportFile* file : {&text, &picture, &journal}) {
         if (file->Written)
             written << QLatin1String(file->Name);
     }
+    QString saved;
     if (!written.isEmpty()) {
-        box += QStringLiteral("Отчет об ошибке сохранен в файлах:") + CR + base +
-               QStringLiteral("  (") + written.join(QLatin1Char(',')) + QStringLiteral(")") + CR +
-               QStringLiteral("в  каталоге: ") + CR + folder + QStringLiteral("/  ");
+        saved = QStringLiteral("Отчет об ошибке сохранен в файлах:") + CR + base +
+                QStringLiteral("  (") + written.join(QLatin1Char(',')) + QStringLiteral(")") + CR +
+                QStringLiteral("в  каталоге: ") + CR + folder + QStringLiteral("/  ");
         if (!failures.isEmpty())
-            box += CR + QStringLiteral("Не удалось сохранить:") + CR + failures.join(CR);
+            saved += CR + QStringLiteral("Не удалось сохранить:") + CR + failures.join(CR);
     } else {
-        box += QStringLiteral("Отчет об ошибке не сохранен:") + CR + failures.join(CR);
+        saved = QStringLiteral("Отчет об ошибке не сохранен:") + CR + failures.join(CR);
     }
-    MessageDlg(box, mtError);
+    kind.Saved = saved;
+    ShowWindow(ErrorBoxHead(errorMessage, trail) + saved, kind);
+}
+
+void TgsCatcher::ShowRepeat(const QString& errorMessage, RKind& kind)
+{
+    ShowWindow(ErrorBoxHead(errorMessage, TrailText()) +
+                   QStringLiteral("Случаев этой ошибки за сеанс: ") + QString::number(kind.Count) + CR +
+                   kind.Saved,
+               kind);
+}
+
+void TgsCatcher::ShowWindow(const QString& text, RKind& kind)
+{
+    // The trail is in the report and the text: a failure while the window is open (a
+    // timer ticking under it) starts a trail of its own, and so is known by its own kind.
+    ClearErrorTrail();
+    kind.Open = true;
+    const struct TClosed {
+        bool& Open;
+        ~TClosed() { Open = false; }
+    } closed{kind.Open};
+    MessageDlg(text, mtError);
 }
 
 bool TgsCatcher::WriteScreenShot()

@@ -25,8 +25,9 @@ using TApplicationExceptionHandler = std::function<void(QObject* sender, std::ex
 TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler);
 // Hands e to the installed handler or, with none, shows its text in the standard error
 // box (MessageDlg). An EUserError goes to neither: it is the user's situation, shown
-// as a plain message under its caption (ShowMsgDialog), the trail cleared. Never throws: whatever fails in there is swallowed, since the caller
-// is the event loop.
+// as a plain message under its caption (ShowMsgDialog), the trail cleared; an
+// EUserCancelled, an operation the user gave up, shows nothing. Never throws: whatever
+// fails in there is swallowed, since the caller is the event loop.
 void HandleApplicationException(QObject* sender, std::exception_ptr e) noexcept;
 
 // A non-visual component of the main window (its QObject child).
@@ -44,8 +45,10 @@ public:
     void SetEnabled(bool enabled);
 
     // The handler: the three report files, the message box, the trail cleared; a
-    // failure of a kind already reported is only counted into that report, and an
-    // EUserError is shown as a plain message without a report. Never
+    // failure of a kind already reported is counted into that report and shown again
+    // with its count, unless the window of its kind is still open (then it is only
+    // counted); an EUserError is shown as a plain message without a report, an
+    // EUserCancelled not at all. Never
     // throws: a file that cannot be written, or a failure of the handler itself, is told
     // in the message instead.
     void HandleException(QObject* sender, std::exception_ptr e) noexcept;
@@ -75,18 +78,26 @@ private:
         int Count = 0;          // failures of this kind in the run
         QString ReportPath;     // its report, without extension (empty: none written)
         QStringList Report;     // the text report's lines as written
+        QString Saved;          // what its window says of the report's files
+        bool Open = false;      // its window is on the screen
     };
 
     QWidget* Active() const;
     // kind: the entry the written report is noted in, before its window shows, so that
     // a failure of the same kind while the window is open is counted, not shown.
     void Report(const QString& errorMessage, RKind& kind);
+    // The window of a repeat once the earlier one was closed: this failure's trail, how
+    // many of the kind the run has had, and the report they are counted in.
+    void ShowRepeat(const QString& errorMessage, RKind& kind);
+    // The error box of kind, marked open while it shows; the trail is cleared before.
+    static void ShowWindow(const QString& text, RKind& kind);
     // Counts a repeat into its kind's report; the first of a kind answers false.
     bool CountRepeat(RKind& kind);
 
     bool IsEnabled = false;
     // Every kind met in this run: the first of a kind is reported and shown, later ones
-    // are counted into that report, however slowly or interleaved they come.
+    // are counted into that report, however slowly or interleaved they come, and shown
+    // again only once the user has closed the kind's window.
     // A map: the entry of a report whose window is open stays where it is while
     // failures of other kinds are added.
     std::map<QString, RKind> Kinds;

@@ -14,6 +14,8 @@
 #include "semantics/codec/SemCodec.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
+#include "ui/DialogBase.h"
+#include "ui/ServDialogsWindows.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -24,6 +26,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -518,7 +523,8 @@ TEST_F(SetupWindow, TheClassifierButtonsAndTheClearButtons)
     EXPECT_EQ(Target.Classifier[1].size(), 2);
 }
 
-TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndTheMenuEntryOncePerWindow)
+// Each press of the menu button says what it found (a second press once said nothing).
+TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndSayWhatTheyMade)
 {
     const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME"), config = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", Dir.path().toUtf8());
@@ -529,9 +535,10 @@ TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndTheMenuEntryOncePerWindow
     Run([&](TFormSetup& w) {
         QTest::mouseClick(w.btStartMenu, Qt::LeftButton);
         EXPECT_TRUE(QFile::exists(entry));
+        QTest::mouseClick(w.btStartMenu, Qt::LeftButton);   // the second press: already there
         QFile::remove(entry);
-        QTest::mouseClick(w.btStartMenu, Qt::LeftButton);   // the second press: nothing
-        EXPECT_FALSE(QFile::exists(entry));
+        QTest::mouseClick(w.btStartMenu, Qt::LeftButton);   // removed meanwhile: made again
+        EXPECT_TRUE(QFile::exists(entry));
         QTest::mouseClick(w.btDesktop, Qt::LeftButton);
         QTest::mouseClick(w.btAssociations, Qt::LeftButton);
         Esc(&w);
@@ -543,12 +550,42 @@ TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndTheMenuEntryOncePerWindow
         << text.toStdString();
     // Each button says what it made, once per press that made something.
     const QString caption = QStringLiteral("Настройки Velmora 6|");
-    EXPECT_EQ(Said, (QStringList{caption + QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: ") + entry,
+    // The patterns in the message hold a word joiner after their dot, seen as nothing, and
+    // the program's name a no-break space.
+    QStringList said = Said;
+    said.last().remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
+    EXPECT_EQ(said, (QStringList{caption + QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: ") + entry,
+                                 caption + QStringLiteral("Ярлык «Велмора 6» уже есть в меню программ, он записан "
+                                                          "заново: ") + entry,
+                                 caption + QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: ") + entry,
                                  caption + QStringLiteral("Ярлык «Велмора 6» создан на рабочем столе: ") +
                                      Dir.path() + QStringLiteral("/Desktop/Велмора 6.desktop"),
                                  caption + QStringLiteral("Ассоциации файлов установлены: планы *.100, *.200, "
                                                           "*.500, *.1000, *.2000, *.5000, *.10000 и *.25000 "
                                                           "открываются программой Велмора 6.")}));
+    // Guards the message window that broke "*.1000" across two lines: its lines break
+    // between the patterns only.
+    {
+        const QString text = Said.last().section(u'|', 1);
+        TFormShowMsgDialog box(QStringLiteral("Настройки Velmora 6"), text);
+        box.show();
+        QApplication::processEvents();
+        auto* memo = box.findChild<TMessageMemo*>();
+        ASSERT_NE(memo, nullptr);
+        QStringList lines;
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                lines << b.text().mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength());
+        SaveWindowPicture(&box, QStringLiteral("setup-associations-message"));
+        EXPECT_GE(lines.size(), 2) << "the window wraps the message";
+        for (const QString& line : lines) {
+            QString seen = line;
+            seen.remove(QChar(0x2060));
+            EXPECT_FALSE(seen.trimmed().endsWith(QStringLiteral("*."))) << seen.toStdString();
+            EXPECT_FALSE(seen.trimmed().startsWith(QStringLiteral("1"))) << seen.toStdString();
+            EXPECT_FALSE(seen.trimmed() == QStringLiteral("6.")) << "the name cut from its number";
+        }
+    }
 
     // A desktop folder that is a file: the shortcut cannot be made, and the message says so.
     Said.clear();

@@ -5,15 +5,19 @@
 #include "PlanFileTest.h"
 
 #include "engine/export/DxfWriter.h"
+#include "engine/export/ExportTarget.h"
 #include "foundation/StringNum.h"
 #include "foundation/UserError.h"
 #include "foundation/TextFiles.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <cerrno>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -550,7 +554,11 @@ TEST_F(DxfExport, RefusalsLeaveNoFileAndNoChange)
          }, target, "в строке 27"},
         {"entities already", [&] { WriteTextFileLines(templ, good + QStringList{"  2", "ENTITIES"}); }, target,
          "ENTITIES"},
-        {"no such folder", [] {}, Plans + QStringLiteral("нет/plan.dxf"), "Не удается создать файл DXF"},
+        {"no such folder", [] {}, Plans + QStringLiteral("нет/plan.dxf"),
+         "не записан: папка не найдена.\rВыберите существующую папку"},
+        // A file where the folder should be refuses root as well as anyone.
+        {"a file for a folder", [] {}, target + QStringLiteral("/plan.dxf"),
+         "не записан: папка не найдена.\rВыберите существующую папку"},
         // Found only once the file is open: the file begun is dropped, the view put back.
         {"a grid no file could hold", [&] {
              M().ShowCoordCross = 1;
@@ -572,6 +580,12 @@ TEST_F(DxfExport, RefusalsLeaveNoFileAndNoChange)
             ADD_FAILURE() << "no refusal";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.message))) << e.Message.toStdString();
+            // A target that cannot be made is the user's to mend: a plain message that
+            // names the file, never a crash report.
+            if (QString::fromUtf8(c.message).contains(QStringLiteral("не записан"))) {
+                EXPECT_NE(dynamic_cast<const EUserError*>(&e), nullptr);
+                EXPECT_TRUE(e.Message.contains(QStringLiteral("Файл DXF \"") + c.file + u'"')) << e.Message.toStdString();
+            }
         }
         EXPECT_EQ(view[0], M().ViewXMin);
         EXPECT_EQ(view[3], M().ViewYMax);
@@ -643,7 +657,7 @@ TEST_F(DxfExport, AGridBeyondTheBoundOrAFileBeyondTheFreeSpaceIsRefused)
     };
     const Case cases[] = {
         {"a node 150 km off", true, -1, "превысила бы допустимые 300000 крестов: план занимает "},
-        {"one byte less than the file", false, written - 1, "МБ, а в папке"},
+        {"one byte less than the file", false, written - 1, "не записан: для него нужно около "},
         {"no room at all", false, 0, "Освободите место на диске или выберите другую папку"},
     };
     for (const Case& c : cases) {
@@ -675,4 +689,72 @@ TEST_F(DxfExport, AGridBeyondTheBoundOrAFileBeyondTheFreeSpaceIsRefused)
     M().ExportToDxf(target);
     FreeBytesSeam() = nullptr;
     EXPECT_TRUE(QFile::exists(target));
+}
+
+// Guards a node mistyped 150 km off along one axis only, with the grid on and the
+// screen showing the whole plan: the export stopped at "Слишком много элементов сетки
+// или рамок (16777217)" while drawing its signs, the grid of the screen's picture
+// stretched over the window's width as well, though the plan's own grid, 3000 rows of a
+// few crosses, is well within the bound. It is counted from each axis's extent and
+// written.
+TEST_F(DxfExport, ANodeFarOffAlongOneAxisExportsTheGridOfThePlansExtent)
+{
+    M().ShowCoordCross = 1;
+    RGLayer& layer = Layer("Точки");
+    M().MaxMinCoord();
+    const Extended west = M().ViewYMin, east = M().ViewYMax;
+    layer.Points.AddItem(std::make_unique<RGPoint>());
+    layer.Points.At(layer.Points.GetCount() - 1)->Position = GeoPoint(150000, (west + east) / 2);
+    Files.Surface = QSize(1366, 768);
+    M().Draw(1366, 768, 1, ddScreen);   // the whole plan in the window
+    const std::vector<REntity> es = Entities(Export());
+    // The grid's crosses: two lines of 6 m through each node of the 50 m grid.
+    int crosses = 0, farRow = 0;
+    for (const REntity& e : es) {
+        const double x1 = e.Values[20].toDouble(), x2 = e.Values[21].toDouble();
+        const double y1 = e.Values[10].toDouble(), y2 = e.Values[11].toDouble();
+        if (e.Type == QLatin1String("LINE") && x1 == x2 && std::fmod(x1, 50) == 0 && y2 - y1 == 6 &&
+            std::fmod(y1 + 3, 50) == 0) {
+            ++crosses;
+            farRow += x1 == 150000;
+        }
+    }
+    M().MaxMinCoord();
+    const double rows = double(M().ViewXMax - M().ViewXMin) / 50, columns = double(east - west) / 50;
+    ASSERT_GT(rows, 2900);
+    EXPECT_GE(crosses, int(rows - 1) * int(columns - 1));
+    EXPECT_LE(crosses, int(rows + 2) * int(columns + 2));
+    EXPECT_GE(farRow, int(columns - 1)) << "the row of the far node";
+}
+
+// Guards a disk that fills up under the export: its write error reached the crash
+// reporter as "Ошибка записи файла DXF". It is the user's situation: the file, the cause
+// and what to do, and neither the file nor a temporary one is left.
+TEST_F(DxfExport, ADiskFillingUpUnderTheExportIsAPlainRefusal)
+{
+    const QString target = Plans + QStringLiteral("plan.dxf");
+    Export();
+    const qint64 written = QFileInfo(target).size();
+    QFile::remove(target);
+    for (const qint64 room : {qint64(0), written / 2}) {
+        SCOPED_TRACE(room);
+        // The disk takes what fits of a write, then refuses the next.
+        FileWriteFault() = [room](qint64 done, qint64& n) {
+            if (done >= room)
+                return ENOSPC;
+            n = std::min(n, room - done);
+            return 0;
+        };
+        try {
+            M().ExportToDxf(target);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EUserError& e) {
+            EXPECT_EQ(e.Caption, QStringLiteral("Экспорт в DXF"));
+            EXPECT_EQ(e.Message, QStringLiteral("Файл DXF \"%1\" не записан: на диске нет свободного места.\r"
+                                                "Освободите место на диске или выберите другую папку.")
+                                     .arg(target));
+        }
+        FileWriteFault() = nullptr;
+        EXPECT_TRUE(QDir(Plans).entryList({"*.dxf*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }

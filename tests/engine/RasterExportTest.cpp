@@ -6,18 +6,24 @@
 #include "PlanFileTest.h"
 
 #include "engine/export/ExportScope.h"
+#include "engine/export/ExportTarget.h"
 #include "engine/export/PagePrinter.h"
 #include "foundation/ProgramDialogs.h"
+#include "foundation/UserError.h"
 #include "imaging/PictureReaders.h"
 #include "imaging/PictureRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +55,32 @@ struct RDocState {
 };
 
 constexpr int SurfaceW = 240, SurfaceH = 180;
+
+// Files may grow to at most bytes for the life of the object, as on a disk that fills up
+// under a write: a write past it fails (EFBIG) instead of the signal stopping the process.
+// A limit of the process, so it holds for root as well.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, Handler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit Saved{};
+    void (*Handler)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -265,6 +297,127 @@ TEST_F(RasterExport, RefusalsAndFailuresLeaveTheDocumentAsItWas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+// Guards a picture that could not be written reaching the crash reporter with the
+// picture writer's own words ("Cannot create file", "Stream write error"): a folder that
+// takes no file or has no room is said before the drawing, a disk that fills up under
+// the write after it, each naming the file, the cause and what to do; no file or
+// temporary file is left and the document is as it was.
+TEST_F(RasterExport, AFileThatCannotBeWrittenIsAPlainRefusal)
+{
+    const RDocState before = State();
+    const QString notAFolder = Out(QStringLiteral("не папка"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    struct RSituation {
+        const char* Name;
+        QString Folder;
+        const char* Cause;   // what the message says after the file
+        bool Full;           // the disk has no room left
+        bool Drawn;          // found only once the picture is drawn
+    };
+    // A folder without the right to write stops only a user who is not root.
+    const QString locked = Out(QStringLiteral("закрыта"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool lockHolds = geteuid() != 0;
+    std::vector<RSituation> situations = {
+        {"a file for a folder", notAFolder, "не записан: папка не найдена.\rВыберите существующую папку", false, false},
+        {"no room", Folder(), "не записан: для него нужно около ", true, false},
+        {"a disk filling up under the write", Folder(), "не записан: файл слишком велик для этого диска.\r"
+                                                        "Освободите место на диске", false, true},
+    };
+    if (lockHolds)
+        situations.push_back({"a folder without the right to write", locked,
+                              "не записан: нет прав на запись в эту папку или файл.\rВыберите другую папку или "
+                              "разрешите запись в папку", false, false});
+    struct RFormat {
+        const char* Extension;
+        const char* What;
+    };
+    const RFormat formats[] = {{"bmp", "Файл BMP"}, {"jpg", "Файл JPEG"}, {"tif", "Файл TIFF"}};
+    for (const RSituation& s : situations) {
+        for (const RFormat& f : formats) {
+            SCOPED_TRACE(std::string(s.Name) + " " + f.Extension);
+            // 250 m at 1:500 and 25.4 dpi: 500 pixels a side, well over the limit's 512 bytes.
+            TScopedProgramDialogHooks hooks(Answer(500, 25.4L, 6));
+            const QString target = QDir(s.Folder).filePath(QStringLiteral("лист.") + QLatin1String(f.Extension));
+            const int asked = Asked;
+            if (s.Full)
+                FreeBytesSeam() = [](const QString&) { return qint64(0); };
+            try {
+                const std::unique_ptr<TFileSizeLimit> limit(s.Drawn ? new TFileSizeLimit(512) : nullptr);
+                M().SaveToRaster(target, false, 0, 0, 250, 250);
+                ADD_FAILURE() << "no refusal";
+            } catch (const EUserError& e) {
+                EXPECT_EQ(e.Caption, QStringLiteral("Сохранение в растровом формате"));
+                const QString head = QString::fromUtf8(f.What) + QStringLiteral(" \"") + target + u'"';
+                EXPECT_TRUE(e.Message.startsWith(head + u' ' + QString::fromUtf8(s.Cause))) << e.Message.toStdString();
+                EXPECT_TRUE(e.Message.contains(u'\r')) << "and what to do";
+            }
+            FreeBytesSeam() = nullptr;
+            EXPECT_EQ(Asked, asked + 1);
+            EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("лист.*")}, QDir::Files | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(State() == before);
+        }
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(locked).isEmpty());
+    // Room again: written.
+    TScopedProgramDialogHooks hooks(Answer(500, 25.4L, 6));
+    M().SaveToRaster(Out(QStringLiteral("лист.bmp")), false, 0, 0, 250, 250);
+    EXPECT_EQ(ReadBmpPicture(Out(QStringLiteral("лист.bmp"))).size(), QSize(500, 500));
+}
+
+// The PDF page goes to its file whole or not at all, and a file that cannot be written is
+// said plainly, naming it.
+TEST_F(RasterExport, APdfPageIsWrittenWholeOrRefusedPlainly)
+{
+    // Colours that do not pack into a few bytes: the page takes far more than 512.
+    QImage page(200, 300, QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF());
+    const QString pdf = Out(QStringLiteral("лист.pdf"));
+    struct Case {
+        const char* Name;
+        QString File;
+        rlim_t Limit;   // 0: none
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"a file for a folder", Out(QStringLiteral("не папка/лист.pdf")), 0,
+         "не записан: папка не найдена.\rВыберите существующую папку"},
+        {"a disk filling up under the write", pdf, 512,
+         "не записан: файл слишком велик для этого диска.\rОсвободите место на диске"},
+    };
+    {
+        QFile f(Out(QStringLiteral("не папка")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            const std::unique_ptr<TFileSizeLimit> limit(c.Limit ? new TFileSizeLimit(c.Limit) : nullptr);
+            PrintOnPdfFile(c.File, a5, 150, page);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EUserError& e) {
+            EXPECT_EQ(e.Caption, QStringLiteral("Печать"));
+            EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Файл PDF \"") + c.File + QStringLiteral("\" ") +
+                                             QString::fromUtf8(c.Said)))
+                << e.Message.toStdString();
+        }
+        EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("лист.*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+    PrintOnPdfFile(pdf, a5, 150, page);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
 }
 
 // A plan of texts and captions, each standing at an edge of the square 0..100 m and

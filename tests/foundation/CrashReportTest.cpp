@@ -491,9 +491,10 @@ TEST(CrashReportBox, StandardBoxShowsTheLinesWithTheKindsCaption)
     }
 }
 
-// Guards the flood of report windows from a failure on every tick of a timer: one window
-// and one report holding the count, and the program goes on.
-TEST_F(CrashReport, AFailureRepeatingOnATimerIsReportedOnceWithItsCount)
+// Guards the flood of report files from a failure on every tick of a timer: one report
+// holding the count. Guards as well the silence that followed once its window was
+// closed: each tick after the close shows the window again, with the count so far.
+TEST_F(CrashReport, AFailureRepeatingOnATimerIsReportedOnceAndShownAgainWithItsCount)
 {
     Catcher.SetEnabled(true);
     QTimer timer;
@@ -515,25 +516,44 @@ TEST_F(CrashReport, AFailureRepeatingOnATimerIsReportedOnceWithItsCount)
     loop.exec();
     timer.stop();
 
-    ASSERT_EQ(Boxes.size(), 1);
+    // The recording hook closes each window at once: every tick met a closed window.
+    ASSERT_EQ(Boxes.size(), 40);
+    EXPECT_FALSE(Boxes[0].contains(QStringLiteral("Случаев этой ошибки")));
+    for (int n = 2; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const QString& box = Boxes[n - 1];
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Ошибка : Таймер: деление на ноль\r") + Stars +
+                                   QStringLiteral("\rИнформация :\rModule name: UnitMap\r\n") + Stars))
+            << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QStringLiteral("\rСлучаев этой ошибки за сеанс: %1\r").arg(n) +
+                                 SavedTail(Base(), QStringLiteral("txt,jpg,log"))))
+            << box.toStdString();
+    }
     const QString text = ReportText(Errors() + Base() + QStringLiteral(".txt"));
     EXPECT_TRUE(text.contains(QStringLiteral("Error is: [Таймер: деление на ноль]\r\nTimes repeated: [40]\r\n")))
         << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Errors() + Base() + QStringLiteral("_2.txt")));
     EXPECT_TRUE(ErrorInfo->isEmpty());
 
-    // Minutes later it is still the same failure, counted; another message is new.
+    // Minutes later it is still the same failure, counted into its report; another
+    // message is new and gets a report of its own.
     const QDateTime later = RunEnvironment.Now().addSecs(600);
     RunEnvironment.Now = [later] { return later; };
     ErrorInfo->append(QStringLiteral("Module name: UnitMap"));
     HandleApplicationException(nullptr, Failure(QStringLiteral("Таймер: деление на ноль")));
-    EXPECT_EQ(Boxes.size(), 1);
+    ASSERT_EQ(Boxes.size(), 41);
+    EXPECT_TRUE(Boxes.last().contains(QStringLiteral("Случаев этой ошибки за сеанс: 41")));
+    EXPECT_EQ(QDir(Errors()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), 1);
     HandleApplicationException(nullptr, Failure(QStringLiteral("другой сбой")));
-    EXPECT_EQ(Boxes.size(), 2);
+    ASSERT_EQ(Boxes.size(), 42);
+    EXPECT_FALSE(Boxes.last().contains(QStringLiteral("Случаев этой ошибки")));
+    EXPECT_EQ(QDir(Errors()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), 2);
 }
 
 // Guards against a window per failure when the message carries a number that changes
-// (a line, a count) or two failures take turns: each used to open a modal window.
+// (a line, a count) or two failures take turns: each used to open a modal window. The
+// failures come while the first window is open (a timer ticking under it), each window
+// staying open until all have come.
 TEST_F(CrashReport, FloodGuardCountsKindsNotTexts)
 {
     QObject timer, surface;
@@ -565,17 +585,26 @@ TEST_F(CrashReport, FloodGuardCountsKindsNotTexts)
         Boxes.clear();
         TgsCatcher catcher;
         catcher.ActiveWindow = [this] { return &Window; };
-        QStringList reports;   // in the order first written
-        for (const auto& [sender, message] : c.failures) {
+        std::size_t next = 0;
+        const auto deliver = [&] {
+            const auto& [sender, message] = c.failures[next++];
             ErrorInfo->append(QStringLiteral("Module name: UnitMap"));
             catcher.HandleException(sender, Failure(message));
-            if (!reports.contains(catcher.ReportPath))
-                reports << catcher.ReportPath;
-        }
+        };
+        TDialogHooks hooks;
+        hooks.MessageDlg = [&](const QString& text, TMsgDlgType) {
+            Boxes.append(text);
+            while (next < c.failures.size())
+                deliver();
+            return mrOk;
+        };
+        TScopedDialogHooks scoped(hooks);
+        deliver();
         EXPECT_EQ(Boxes.size(), c.windows);
-        ASSERT_EQ(reports.size(), qsizetype(c.counts.size()));
-        for (qsizetype i = 0; i < reports.size(); ++i) {
-            const QString text = ReportText(reports[i] + QStringLiteral(".txt"));
+        // The reports in the order first written: all in one second, numbered from the second.
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            const QString path = Errors() + Base() + (i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1));
+            const QString text = ReportText(path + QStringLiteral(".txt"));
             if (c.counts[i] == 1)
                 EXPECT_FALSE(text.contains(QStringLiteral("Times repeated"))) << i;
             else

@@ -2,14 +2,18 @@
 // on when the last window closes.
 #include "foundation/ServDialogs.h"
 #include "ui/ProgramWindows.h"
+#include "ui/QtRussianTexts.h"
 #include "ui/ServDialogsWindows.h"
 #include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -50,6 +54,37 @@ TEST(ProgramWindows, QtsOwnDialogsSpeakRussian)
     }
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Find Directory"),
               QStringLiteral("Найти каталог"));
+}
+
+// Guards the file dialog's type column that said "Folder" in English beside Russian
+// everywhere else: Qt's Russian catalogue lacks the words under the context the column
+// asks for them in. Every word of the column, and of the dialog's labels and buttons,
+// is Russian.
+TEST(ProgramWindows, TheFileDialogsTypeColumnSpeaksRussian)
+{
+    ASSERT_TRUE(LoadQtTranslations()) << "qt6-translations-l10n is not installed (scripts/deps.sh)";
+    InstallQtRussianTexts();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("планы")));
+    QFileDialog dialog(nullptr, QStringLiteral("Открыть план"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QModelIndex folder;
+    for (int i = 0; i < 500 && !folder.isValid(); ++i) {   // the model reads the folder in a thread
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        folder = model->index(dir.path() + QStringLiteral("/планы"));
+        if (folder.isValid() && model->data(folder.siblingAtColumn(2)).toString().isEmpty())
+            folder = QModelIndex();
+    }
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(model->data(folder.siblingAtColumn(2)).toString(), QStringLiteral("Папка"));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Тип"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QStringLiteral("Диск"));
+    // Qt's own words stay Qt's: the catalogue answers them as before.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Find Directory"), QStringLiteral("Найти каталог"));
 }
 
 // Guards the run that ended when its only window closed before the main window existed

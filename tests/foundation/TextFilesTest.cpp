@@ -3,12 +3,15 @@
 #include "foundation/ErrorTrail.h"
 #include "support/TestHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 TEST(TextFiles, ReadsCp1251LinesThroughTheCaseIgnoringLookup)
@@ -128,4 +131,29 @@ TEST(TextFiles, FailedWritesKeepTheOldFileAndSayWhy)
     // An error the program has no words for keeps the system's own.
     EXPECT_EQ(FileErrorReason(0, QStringLiteral("Device busy")), QStringLiteral("Device busy"));
     EXPECT_EQ(FileErrorReason(0, QStringLiteral("Unknown error")), QStringLiteral("неизвестная ошибка записи"));
+}
+
+// Guards a small file cut short on a disk that fills up and reported as written: the
+// file's buffer took the bytes, the disk refused them only in the commit's flush, and
+// the commit let that pass. The process's file size limit stands for the disk, so the
+// refusal is the system's own, for root as well.
+TEST(TextFiles, AFileTheDiskCannotHoldWholeIsRefusedAndTheOldOneStays)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.path() + QStringLiteral("/Настройки.wri");
+    WriteBytes(file, QByteArray("old"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);   // a refused write, not a stopped process
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString raised = RaisedBy([&] { WriteFileBytes(file, QByteArray(100, 'x')); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("Не удается записать файл ") + file + QStringLiteral(": ")))
+        << raised.toStdString();
+    EXPECT_EQ(FileBytes(file), QByteArray("old"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Настройки.wri")});
 }

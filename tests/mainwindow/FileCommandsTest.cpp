@@ -311,7 +311,13 @@ TEST(FileCommands, AnOpenThatIsDeclinedOrFailsLeavesTheDocumentAsItWas)
     }
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(layerInputs, 1);
-    EXPECT_EQ(errors.size(), 1u) << "the missing file is reported";
+    // The missing file is the user's to mend: a plain message naming it, no crash report.
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    ASSERT_EQ(run.Messages.size(), 2u);
+    EXPECT_TRUE(run.Messages[0].startsWith(QStringLiteral("План не открыт: Файл \""))) << run.Messages[0].toStdString();
+    EXPECT_EQ(run.Messages[1], QStringLiteral("Файл не прочитан: Не удается открыть файл \"%1\": такого файла нет.\r"
+                                              "Проверьте имя файла и право на его чтение.")
+                                   .arg(run.Folder() + QStringLiteral("нет.500")));
     form.UndoButton->click();
     EXPECT_EQ(MainMap->GetPagesCount(), 1) << "undo still walks the shown plan's history";
     SetApplicationExceptionHandler(saved);

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QDir>
 #include <QFile>
 #include <array>
 #include <QLabel>
@@ -383,6 +384,47 @@ TEST_F(RastrSheets, OfferedSheetNameIsPlacedByTheShippedTables)
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0], (std::array<double, 4>{double(x1), double(y1), double(x2), double(y2)}));
     EXPECT_TRUE(QFile::exists(Run.SaveAsName));
+}
+
+// Guards the save dialog of «Сохранить растровый планшет» that opened in the program's own
+// folder: it opens in the plans folder for a new plan, beside the plan once it has a
+// file, and where the last sheet went once one was saved.
+TEST_F(RastrSheets, SheetSaveDialogOpensBesideThePlanThenWhereTheLastSheetWent)
+{
+    ProgramDialogHooks().InpMaskStr = [](QString& value, const QString&, const QString&) {
+        value = QStringLiteral("033А01");
+        return mrOk;
+    };
+    ProgramDialogHooks().SaveRastr = [](int&, Extended&, TPixelDepth&, Extended, Extended, Extended, Extended) {
+        return mrCancel;
+    };
+    QStringList offered;
+    QString answer;   // empty: the dialog cancelled
+    MapHooks().SaveFileName = [&](const QString& title, const QString&, QString& fileName) {
+        if (title == QStringLiteral("Сохранить растровый планшет"))
+            offered << fileName;
+        fileName = answer;
+        return !answer.isEmpty();
+    };
+    const QString plans = Run.Folder() + QStringLiteral("планы");
+    const QString sheets = Run.Folder() + QStringLiteral("растры");
+    ASSERT_TRUE(QDir().mkpath(plans));
+    ASSERT_TRUE(QDir().mkpath(sheets));
+
+    Form().SaveRPlanClick();   // a new plan
+    answer = plans + QStringLiteral("/план.500");
+    ASSERT_TRUE(Form().SaveAs());
+    answer.clear();
+    Form().SaveRPlanClick();   // beside the plan
+    answer = sheets + QStringLiteral("/033А01.bmp");
+    Form().SaveRPlanClick();   // a sheet saved elsewhere (its export window cancelled)
+    answer.clear();
+    Form().SaveRPlanClick();   // where that one went
+
+    EXPECT_EQ(offered, (QStringList{QDir(Form().PlansFolder).filePath(QStringLiteral("033А01")),
+                                    plans + QStringLiteral("/033А01"), plans + QStringLiteral("/033А01"),
+                                    sheets + QStringLiteral("/033А01")}));
+    EXPECT_TRUE(Run.Messages.empty()) << Run.Messages.front().toStdString();
 }
 
 TEST_F(RastrSheets, MenuItemsInTheirGroupsForReview)

@@ -5,11 +5,15 @@
 #include "MainWindowFixture.h"
 #include "SurfaceTestSupport.h"
 
+#include "controls/ExSpeedButton.h"
 #include "controls/TextListBox.h"
+#include "dialogs/general/InputDialogs.h"
 #include "foundation/GeoServ.h"
 #include "foundation/ProgramDialogs.h"
+#include "mainwindow/FormInstr1.h"
 #include "platform/CodePage.h"
 #include "semantics/codec/SemDialogs.h"
+#include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 #include "survey/StakingOut.h"
 #include "survey/SurveyDialogs.h"
@@ -482,4 +486,53 @@ TEST_F(SurveyTools, TheMenusReachTheirTools)
     EXPECT_EQ(asked.join(u'|'),
               QStringLiteral("Точность построения|Ввод числа точек интерполирования|разброса в плане, +-м|"
                              "разброса по высоте, +-м|Точность построения|Ввод высоты"));
+}
+
+// Guards Esc on «Ввод расстояния между точками интерполирования», which still switched to
+// the interpolation mode and pressed «Привязка по точкам». The input window before a mode
+// is the user's way in: Esc on it, and on the question before a stamp's place, leaves the
+// mode and the snap switch as they were.
+TEST_F(SurveyTools, EscOnTheWindowBeforeAModeLeavesTheModeAndTheSnapSwitch)
+{
+    TFormMap& form = Run->Form();
+    MainMap->DoCommand(mcNewPage, TCommandParams().Text(QStringLiteral("^штамп1")));   // a stamp to ask about
+    const TScopedProgramDialogHooks windows;
+    InstallProgramDialogWindows();
+    struct Case {
+        const char* Item;     // a menu item, or the palette button of that hint
+        const char* Window;   // the window's class
+        const char* Caption;
+    };
+    const Case cases[] = {
+        {"N36", "TFormInpFltDialog", "Ввод расстояния между точками интерполирования"},
+        {"N35", "TFormInpIntDialog", "Ввод числа точек интерполирования"},
+        {"NTraceGorizontal", "TFormInpFltDialog", "Ввод высоты"},
+        {"NCreateCircle", "TFormInpFltDialog", "Точность построения"},
+        {"Штамп", "TForm2WayDialog", "Выберете действие"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Item);
+        form.SetMouseMode(mmSelectObject, 0, true);
+        ASSERT_FALSE(form.FormInstr1->btLink->Down());
+        const Extended step = form.InterpolationStep;
+        const int count = form.InterpolationCount;
+        QString caption;
+        TModalScript script;
+        script.Then(c.Window, [&caption](QWidget* w) {
+            caption = w->windowTitle();
+            Esc(w);
+        });
+        if (QAction* item = form.findChild<QAction*>(QLatin1String(c.Item)))
+            item->trigger();
+        else
+            form.PanelButtons.value(QString::fromUtf8(c.Item))->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
+        EXPECT_EQ(form.MouseMode, mmSelectObject);
+        EXPECT_FALSE(form.FormInstr1->btLink->Down());
+        EXPECT_EQ(MainMap->LinkToNodes, 0);
+        EXPECT_EQ(double(form.InterpolationStep), double(step));
+        EXPECT_EQ(form.InterpolationCount, count);
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
 }

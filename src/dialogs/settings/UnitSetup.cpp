@@ -545,9 +545,15 @@ void TFormSetup::AssociationsClick()
 {
     try {
         RegisterPlanExtensions();
-        ShowMsgDialog(Caption, QStringLiteral("Ассоциации файлов установлены: планы *.100, *.200, *.500, "
-                                              "*.1000, *.2000, *.5000, *.10000 и *.25000 открываются "
-                                              "программой Велмора 6."));
+        // A line may break after the dot of "*.1000" as well as after a comma: a word
+        // joiner there keeps each pattern whole on its line, and a no-break space keeps
+        // the program's name whole.
+        QStringList patterns;
+        for (const char* scale : {"100", "200", "500", "1000", "2000", "5000", "10000"})
+            patterns << QStringLiteral("*.\u2060") + QLatin1String(scale);
+        ShowMsgDialog(Caption, QStringLiteral("Ассоциации файлов установлены: планы %1 и *.\u206025000 "
+                                              "открываются программой Велмора\u00A06.")
+                                   .arg(patterns.join(QStringLiteral(", "))));
     } catch (const Exception& e) {
         ShowMsgDialog(Caption, QStringLiteral("Ассоциации файлов не установлены: ") + e.Message);
     }
@@ -566,16 +572,17 @@ void TFormSetup::DesktopClick()
 
 void TFormSetup::StartMenuClick()
 {
-    // Once per window, as the menu's conversation it stands for ends with the first item.
-    if (StartMenuDone)
-        return;
-    StartMenuDone = true;
+    // Every press says what it found: an item already there (the first start or an
+    // earlier press made it) is written anew, so that it starts this program, and a
+    // removed one is made again.
+    const QString entry = QDir(DesktopDataFolder()).filePath(QStringLiteral("applications/") + ApplicationEntryName);
+    const bool there = QFileInfo::exists(entry);
     try {
         CreateMenuEntry();
-        ShowMsgDialog(Caption, QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: %1")
-                                   .arg(QDir::toNativeSeparators(QDir(DesktopDataFolder())
-                                                                     .filePath(QStringLiteral("applications/") +
-                                                                               ApplicationEntryName))));
+        ShowMsgDialog(Caption, (there ? QStringLiteral("Ярлык «Велмора 6» уже есть в меню программ, он записан "
+                                                       "заново: %1")
+                                      : QStringLiteral("Ярлык «Велмора 6» добавлен в меню программ: %1"))
+                                   .arg(QDir::toNativeSeparators(entry)));
     } catch (const Exception& e) {
         ShowMsgDialog(Caption, QStringLiteral("Ярлык в меню программ не создан: ") + e.Message);
     }

@@ -195,7 +195,6 @@ private:
     TSetupTarget& Target;   // link, not owned
     RSetupValues Shown;
     std::array<bool, 3> ExcludesRead{};   // a memo that could not be read is not written back
-    bool StartMenuDone = false;
 };
 
 // The window over the target: filled, shown modally, written back whatever the result.

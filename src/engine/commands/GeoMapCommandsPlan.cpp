@@ -9,6 +9,7 @@
 #include "engine/EngineServices.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
+#include "foundation/UserError.h"
 
 #include <QFileInfo>
 
@@ -146,7 +147,7 @@ void TGeoMap::CmdOpenMap(const TCommandFields& f)
         // Given up at a name question: the plan stays as it was, and so must the journal
         // of its unsaved changes, which an open that returned would clear.
         if (!ReadDataFromFile(fileName, true))
-            throw Exception(QStringLiteral("План не открыт: чтение файла \"%1\" прервано, "
+            throw EUserCancelled(QStringLiteral("План не открыт: чтение файла \"%1\" прервано, "
                                            "план остался прежним")
                                 .arg(fileName));
         SetDataFileState(1);

@@ -2,12 +2,11 @@
 #include "engine/export/DxfWriter.h"
 
 #include "foundation/ErrorTrail.h"
+#include "foundation/TextFiles.h"
 #include "platform/CodePage.h"
 
-#include <QFileInfo>
-#include <QStorageInfo>
-
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -100,9 +99,25 @@ void TDxfWriter::Flush()
 {
     if (!Out || Used == 0)
         return;
-    const auto size = static_cast<qint64>(Used);
-    if (Out->write(Block.data(), size) != size)
-        throw Exception(QStringLiteral("Ошибка записи файла DXF: %1").arg(Out->errorString()));
+    const auto n = static_cast<qint64>(Used);
+    qint64 done = 0;
+    while (done < n) {
+        qint64 chunk = n - done;
+        if (const auto& fault = FileWriteFault()) {
+            if (const int error = fault(Written + done, chunk))
+                throw EDxfWriteFailed(error, FileErrorReason(error, QString()));
+            chunk = std::clamp<qint64>(chunk, 0, n - done);
+        }
+        errno = 0;
+        const qint64 wrote = Out->write(Block.data() + done, chunk);
+        const int error = errno;
+        // A write that stops short gives no reason; the next one, with nothing written,
+        // gives the system's.
+        if (wrote <= 0)
+            throw EDxfWriteFailed(error, FileErrorReason(error, Out->errorString()));
+        done += wrote;
+    }
+    Written += n;
     Used = 0;
 }
 
@@ -119,17 +134,3 @@ QStringList TDxfWriter::Lines() const
     return lines;
 }
 
-std::function<qint64(const QString&)>& FreeBytesSeam()
-{
-    static std::function<qint64(const QString&)> seam;
-    return seam;
-}
-
-qint64 FreeBytesFor(const QString& path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (const auto& seam = FreeBytesSeam())
-        return seam(folder);
-    const QStorageInfo storage(folder);
-    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
-}

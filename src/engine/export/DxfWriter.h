@@ -4,12 +4,13 @@
 // written without its entities ever being held as lines of text.
 #pragma once
 
+#include "foundation/ErrorTrail.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 class TDxfWriter {
@@ -31,7 +32,8 @@ public:
     void TextPair(int code, QStringView text);
     // How many texts TextPair had to change.
     int ChangedTexts() const { return Changed; }
-    // Everything still in the block to the device. Raises "Ошибка записи файла DXF: …".
+    // Everything still in the block to the device, going on after a partial write.
+    // Raises EDxfWriteFailed.
     void Flush();
     // What the block holds, decoded (a writer without a device).
     QString Text() const;
@@ -46,12 +48,19 @@ private:
     QIODevice* Out;   // link, not owned
     std::vector<char> Block;
     std::size_t Used = 0;
+    qint64 Written = 0;   // bytes the device took before the block
     int Changed = 0;
 };
 
-// The bytes an ordinary user may still write in the folder that holds path; -1 when the
-// system does not say.
-qint64 FreeBytesFor(const QString& path);
-// A seam for tests of a nearly full disk: when set, FreeBytesFor asks it (with the
-// folder) instead of the system.
-std::function<qint64(const QString& folder)>& FreeBytesSeam();
+// A write the device refused, raised by TDxfWriter::Flush: the system's error number
+// (0 when the write gave none) and the device's own text.
+class EDxfWriteFailed : public Exception {
+public:
+    EDxfWriteFailed(int error, const QString& detail)
+        : Exception(QStringLiteral("Ошибка записи файла DXF: ") + detail), Error(error), Detail(detail)
+    {
+    }
+
+    int Error;
+    QString Detail;
+};

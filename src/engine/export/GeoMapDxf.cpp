@@ -7,6 +7,7 @@
 #include "engine/draw/CoordGrid.h"
 #include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/export/DxfWriter.h"
+#include "engine/export/ExportTarget.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -37,6 +39,7 @@ constexpr Extended DxfDpi = 300;
 // 160 000; more is a node typed far off, not a plan.
 constexpr std::int64_t MaxDxfGridCrosses = 300000;
 const QString DxfCaption = QStringLiteral("Экспорт в DXF");
+const QString DxfFile = QStringLiteral("Файл DXF");
 
 // The template's lines, refused before anything is written or changed when it could
 // not hold the three values or would open the entities itself.
@@ -294,20 +297,6 @@ qint64 EstimateDxfBytes(TGeoMap& m, const QStringList& header, const TDxfGrid& g
     return bytes + entities * entity + textBytes;
 }
 
-// Refuses a file its folder has no room for, before a byte of it is written.
-void CheckRoomFor(const QString& path, qint64 bytes)
-{
-    const qint64 free = FreeBytesFor(path);
-    if (free < 0 || bytes <= free)
-        return;
-    const auto mb = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
-    throw EUserError(DxfCaption,
-                     QStringLiteral("Для файла DXF \"%1\" нужно около %2 МБ, а в папке \"%3\" "
-                                    "свободно %4 МБ. Освободите место на диске или выберите "
-                                    "другую папку. Файл не записан.")
-                         .arg(path, mb(bytes), QFileInfo(path).absolutePath(), mb(free)));
-}
-
 void WriteAll(TGeoMap& m, const QString& FileName);
 
 // The export's bar over the signs it renders and the objects it writes; gone at its end.
@@ -364,8 +353,11 @@ void WriteAll(TGeoMap& m, const QString& FileName)
     QStringList header = ReadDxfTemplate();
     const QString path = ResolvePath(FileName);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Exception(QStringLiteral("Не удается создать файл DXF \"%1\": %2").arg(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw ExportNotWritten(DxfCaption, DxfFile, path, error, file.errorString());
+    }
 
     const QSize surface = ui.SurfaceSize();
     const Extended keptView[] = {m.ViewXMin, m.ViewYMin, m.ViewXMax, m.ViewYMax, m.FactorX, m.FactorY};
@@ -403,7 +395,19 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         m.RasterDpi = DxfDpi;
         QSet<const void*> earlier;
         earlier.swap(m.ForeignSigns);
-        m.Draw(surface.width(), surface.height(), 2, ddDxf);
+        {
+            // The drawing renders signs; the file's crosses are the grid's above. Its
+            // picture is the screen's window at the plan's own scale, which for a plan
+            // long along one axis and shown whole spans the window's width as well: a
+            // grid of millions of crosses that nobody sees.
+            const struct TGridOff {
+                std::uint8_t& Show;
+                const std::uint8_t Kept;
+                explicit TGridOff(std::uint8_t& show) : Show(show), Kept(show) { Show = 0; }
+                ~TGridOff() { Show = Kept; }
+            } gridOff(m.ShowCoordCross);
+            m.Draw(surface.width(), surface.height(), 2, ddDxf);
+        }
         QSet<const void*> rendered;
         rendered.swap(m.ForeignSigns);
         m.ForeignSigns = earlier;
@@ -429,7 +433,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         RenderObjects(m, items, [&](std::size_t done) { progress.Reach(done); });
 
         // 3. What the file will take, against what its folder has free; then the header.
-        CheckRoomFor(path, EstimateDxfBytes(m, header, grid, XMin, YMin, XMax, YMax));
+        CheckExportRoom(DxfCaption, DxfFile, path, EstimateDxfBytes(m, header, grid, XMin, YMin, XMax, YMax));
         TDxfWriter out(&file);
         for (const QString& line : header)
             out.Line(line);
@@ -499,8 +503,11 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         out.Pair(0, u"ENDSEC");
         out.Pair(0, u"EOF");
         out.Flush();
-        if (!file.commit())
-            throw Exception(QStringLiteral("Не удается записать файл DXF \"%1\": %2").arg(path, file.errorString()));
+        errno = 0;
+        if (!file.commit()) {
+            const int error = errno;
+            throw ExportNotWritten(DxfCaption, DxfFile, path, error, file.errorString());
+        }
         changedTexts = out.ChangedTexts();
     } catch (...) {
         // The view the export took for the extents and the screen's resolution back, so
@@ -519,7 +526,12 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         } catch (...) {
             // The export's own failure is the one the caller learns of.
         }
-        throw;
+        try {
+            throw;
+        } catch (const EDxfWriteFailed& e) {
+            // A disk that fills up or goes away under the export is the user's to mend.
+            throw ExportNotWritten(DxfCaption, DxfFile, path, e.Error, e.Detail);
+        }
     }
     m.Draw(surface.width(), surface.height(), 2, ddScreen);
     if (changedTexts > 0)

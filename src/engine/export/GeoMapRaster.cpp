@@ -5,6 +5,7 @@
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/PaintSink.h"
 #include "engine/export/ExportScope.h"
+#include "engine/export/ExportTarget.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
 #include "imaging/Bitmap.h"
@@ -12,12 +13,15 @@
 #include "imaging/Bmp2Tiff.h"
 #include "imaging/DepthReducer.h"
 #include "imaging/JpegWriter.h"
+#include "imaging/PictureRegistry.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QSaveFile>
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -49,9 +53,29 @@ TPixelFormat BitmapFormat(int bits)
     }
 }
 
+// "Файл BMP", "Файл JPEG" or "Файл TIFF", for the messages.
+QString FileWhat(const QString& kind)
+{
+    return QStringLiteral("Файл ") + (kind == QLatin1String("JPG")   ? QStringLiteral("JPEG")
+                                      : kind == QLatin1String("TIF") ? QStringLiteral("TIFF")
+                                                                     : kind);
+}
+
+// The fewest bytes the file of a picture of w × h pixels at bits per pixel takes: BMP's
+// exactly, TIFF's pixels alone (its 16-bit layouts may take more), JPEG's header alone
+// (what it packs the pixels into is not known before).
+qint64 LeastFileBytes(const QString& kind, int w, int h, int bits)
+{
+    if (kind == QLatin1String("JPG"))
+        return 1024;
+    const qint64 row = kind == QLatin1String("BMP") ? (qint64(w) * bits + 31) / 32 * 4 : (qint64(w) * bits + 7) / 8;
+    const qint64 palette = bits <= 8 ? qint64(4) << bits : 0;
+    return 54 + palette + row * h;
+}
+
 // The TIFF writer takes a bitmap: one at the chosen depth is filled a row at a time, so
 // beside the 32-bit picture it takes at most three quarters of it again.
-void SaveAsTiff(const QString& fileName, const QImage& picture, const TDepthReducer& reducer)
+void WriteTiff(QIODevice& out, const QString& fileName, const QImage& picture, const TDepthReducer& reducer)
 {
     TBitmap bitmap;
     bitmap.Name = fileName;
@@ -62,7 +86,41 @@ void SaveAsTiff(const QString& fileName, const QImage& picture, const TDepthRedu
     for (int y = 0; y < picture.height(); ++y)
         reducer.PackRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(),
                         bitmap.ScanLine(y));
-    SaveBitmapAsTiff(fileName, bitmap);
+    WriteTiffToStream(out, bitmap);
+}
+
+// The picture's file, replaced only once the writer has put the whole picture in it.
+// Unbuffered and watched: a write the disk refuses fails where it happens, with its
+// cause, where a buffered one would fail only in the last flush, which the commit lets
+// pass with the file cut short. Whatever fails is the user's situation, told as such.
+template <class F>
+void WritePictureFile(const QString& what, const QString& fileName, F write)
+{
+    QSaveFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw ExportNotWritten(Caption, what, fileName, error, file.errorString());
+    }
+    TWatchedWrite watch(file);
+    try {
+        write(watch);
+    } catch (const EPictureError& e) {
+        file.cancelWriting();
+        // The system's cause of a write the file refused, else the writer's words.
+        if (watch.Failed)
+            throw ExportNotWritten(Caption, what, fileName, watch.Error, watch.Detail);
+        throw ExportNotWritten(Caption, what, fileName, 0, e.Message);
+    }
+    if (watch.Failed) {
+        file.cancelWriting();
+        throw ExportNotWritten(Caption, what, fileName, watch.Error, watch.Detail);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        throw ExportNotWritten(Caption, what, fileName, error, file.errorString());
+    }
 }
 
 // The pixels the texts drawn on the picture take, as the painter hands them to Qt: each
@@ -177,6 +235,8 @@ void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin,
     };
     if (!pictureSize())
         return;
+    // A folder that takes no file, or has no room for it, is said before the drawing.
+    CheckExportTarget(Caption, FileWhat(kind), FileName, LeastFileBytes(kind, W, H, bits));
     TExportScope scope(*this);
     RasterBits = std::uint8_t(bits);
     scope.PushView(XMin, YMin, XMax, YMax, FactorX, FactorY);
@@ -218,17 +278,18 @@ void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin,
     }
 
     const TDepthReducer reducer(bits);
-    if (kind == QLatin1String("BMP")) {
-        SaveImageAsBmp(FileName, Bitmap, bits);
-    } else if (kind == QLatin1String("JPG")) {
-        // JPEG holds 24 bits only: the colours are those of the chosen depth.
-        for (int y = 0; y < Bitmap.height(); ++y)
-            reducer.ReduceRow(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)), Bitmap.width());
-        // The header states the resolution the picture was drawn at.
-        SaveImageAsJpeg(FileName, Bitmap, DefaultJpegQuality,
-                        int(std::clamp<Extended>(std::nearbyint(dpi), 1, 65535)));
-    } else {
-        SaveAsTiff(FileName, Bitmap, reducer);
-    }
+    WritePictureFile(FileWhat(kind), FileName, [&](QIODevice& out) {
+        if (kind == QLatin1String("BMP")) {
+            WriteBmpToStream(out, Bitmap, bits);
+        } else if (kind == QLatin1String("JPG")) {
+            // JPEG holds 24 bits only: the colours are those of the chosen depth.
+            for (int y = 0; y < Bitmap.height(); ++y)
+                reducer.ReduceRow(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)), Bitmap.width());
+            // The header states the resolution the picture was drawn at.
+            WriteJpegToStream(out, Bitmap, DefaultJpegQuality, int(std::clamp<Extended>(std::nearbyint(dpi), 1, 65535)));
+        } else {
+            WriteTiff(out, FileName, Bitmap, reducer);
+        }
+    });
     scope.Finish();
 }

@@ -46,7 +46,14 @@ QString PlanOpenFilter();
 // The eight plan scales and all of them together: merging one file and saving sheets.
 QString PlanOnlyFilter();
 // The first line of a file, code page 1251 (empty for an empty file): what kind of
-// plan it holds. A file that cannot be read raises.
+// plan it holds. A file that cannot be read raises EUserError, naming it and why.
 QString FirstLineOfFile(const QString& fileName);
+// The message of a plan file not written, the file named after it when the writer's
+// text does not name it (a disk that filled up under the write).
+QString NamingTheFile(const QString& message, const QString& fileName);
 // A sheet's name as a file name: each of < > ? \ | ! " * / : becomes "~".
 void SanitizeSheetFileName(QString& text);
+// Whether the print can go where the program's printer sends it: an installed printer,
+// or a PDF file its folder can take; false, the reason told, for a file that cannot be
+// written there.
+bool PrintTargetWritable();

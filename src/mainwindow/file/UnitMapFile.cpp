@@ -10,6 +10,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/UserError.h"
 #include "ui/GsCatcher.h"
 #include "dialogs/file/UnitNewMapDialog.h"
 #include "dialogs/file/UnitOpenFilter.h"
@@ -28,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <cerrno>
 #include <limits>
 #include <unistd.h>
 
@@ -160,8 +162,20 @@ QString PlanOpenFilter()
 QString FirstLineOfFile(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(fileName, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A name from the command line or a file gone since it was chosen: the user's to
+        // mend, not a fault of the program.
+        const int error = QFileInfo(fileName).isDir() ? EISDIR : errno;
+        const QString cause = error == ENOENT                     ? QStringLiteral("такого файла нет")
+                              : error == EACCES || error == EPERM ? QStringLiteral("нет права на чтение файла")
+                              : error == EISDIR                   ? QStringLiteral("это папка, а не файл")
+                                                                  : file.errorString();
+        throw EUserError(QStringLiteral("Файл не прочитан"),
+                         QStringLiteral("Не удается открыть файл \"%1\": %2.\rПроверьте имя файла и право "
+                                        "на его чтение.")
+                             .arg(QDir::toNativeSeparators(fileName), cause));
+    }
     QByteArray line = file.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -232,12 +246,20 @@ bool TFormMap::SavePlan(const QString& fileName)
     return WritePlan(fileName);
 }
 
+QString NamingTheFile(const QString& message, const QString& fileName)
+{
+    if (message.contains(fileName))
+        return message;
+    return message + QStringLiteral("\rФайл: \"%1\"").arg(QDir::toNativeSeparators(fileName));
+}
+
 bool TFormMap::WritePlan(const QString& fileName)
 {
     try {
         MainMap->DoCommand(mcSaveMap, TCommandParams().Text(fileName).Text(QStringLiteral("New")));
     } catch (const std::exception& e) {
-        ShowMsgDialog(QStringLiteral("План не сохранен"), ExceptionMessage(e));
+        ClearErrorTrail();   // handled here: a later report must not carry its lines
+        ShowMsgDialog(QStringLiteral("План не сохранен"), NamingTheFile(ExceptionMessage(e), fileName));
         return false;
     }
     SavedCommandCount = CommandLog ? int(CommandLog->size()) : 0;

@@ -26,6 +26,8 @@ bool DigitsOrEmpty(const QString& s)
     return true;
 }
 
+const QString SheetsNotSaved = QStringLiteral("Листы не сохранены");
+
 void ReportOnlyVelmora()
 {
     ShowMsgDialog(QStringLiteral("Добавить можно только файлы формата велмора"), QString());
@@ -122,8 +124,10 @@ void TFormMap::NSaveToFileClick()
     try {
         MainMap->DoCommand(mcSaveSelected, TCommandParams().Text(QFileInfo(fileName).absoluteFilePath())
                                                .Field(list.Str()));
-    } catch (...) {
-        HandleApplicationException(this, std::current_exception());
+    } catch (const std::exception& e) {
+        // As a plan that is not saved: the file, and why (no rights, no room).
+        ClearErrorTrail();
+        ShowMsgDialog(SheetsNotSaved, NamingTheFile(ExceptionMessage(e), QFileInfo(fileName).absoluteFilePath()));
     }
 }
 
@@ -136,6 +140,7 @@ void TFormMap::N59Click()
     SelectPagesDlg(QStringLiteral("Выбор сохраняемых листов"), sheets);
     const QString extension = QLatin1Char('.') + QString::number(MainMap->MapProp.Scale);
     QHash<QString, QString> written;   // file name → the sheet written there
+    QString file;
     try {
         for (int i : sheets) {
             const RGPage* sheet = MainMap->Pages.At(i);
@@ -143,7 +148,7 @@ void TFormMap::N59Click()
                 continue;
             QString name = sheet->Name;
             SanitizeSheetFileName(name);
-            const QString file = folder + QLatin1Char('/') + name + extension;
+            file = folder + QLatin1Char('/') + name + extension;
             // "A/B" and "A:B" make one file name: the second would replace the first.
             if (written.contains(file)) {
                 ShowMsgDialog(QStringLiteral("Лист не сохранен"),
@@ -155,7 +160,10 @@ void TFormMap::N59Click()
                                TCommandParams().Text(file).Field(TCommandValues().Int(i).Str()));
             written.insert(file, sheet->Name);
         }
-    } catch (...) {
-        HandleApplicationException(this, std::current_exception());
+    } catch (const std::exception& e) {
+        // The folder that refused one sheet refuses the rest: told once, and the
+        // sheets written before stay.
+        ClearErrorTrail();
+        ShowMsgDialog(SheetsNotSaved, NamingTheFile(ExceptionMessage(e), file));
     }
 }

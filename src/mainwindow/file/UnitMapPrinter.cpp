@@ -5,8 +5,10 @@
 #include "mainwindow/UnitMap.h"
 
 #include "engine/GeoMap.h"
+#include "engine/export/ExportTarget.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
+#include "foundation/UserError.h"
 #include "mainwindow/MapHooks.h"
 #include "mainwindow/file/FileDialogs.h"
 
@@ -19,11 +21,46 @@ QSize TFormMap::PrinterPageSize()
     return PrinterReady(printer) ? PageDevicePixels(printer) : QSize();
 }
 
+namespace {
+
+// The least a PDF page takes on the disk: its header, catalogue and page tree.
+constexpr qint64 MinPdfBytes = 1024;
+
+// A PDF file named in the print dialog, empty for an installed printer.
+QString PdfTarget(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+}  // namespace
+
+bool PrintTargetWritable()
+{
+    const QString pdf = PdfTarget(ProgramPrinter());
+    if (pdf.isEmpty())
+        return true;
+    try {
+        CheckExportTarget(PrintCaption, PdfFileWhat, pdf, MinPdfBytes);
+    } catch (const EUserError& e) {
+        ClearErrorTrail();
+        ShowMsgDialog(e.Caption, e.Message);
+        return false;
+    }
+    return true;
+}
+
 void TFormMap::PrintPicture(const QImage& picture)
 {
     QPrinter& printer = ProgramPrinter();
-    if (PrinterReady(printer))
+    if (!PrinterReady(printer))
+        return;
+    // A file is written through a temporary one, so that a disk that fills up leaves no
+    // torn page reported as printed.
+    const QString pdf = PdfTarget(printer);
+    if (pdf.isEmpty())
         PrintOnPageDevice(printer, picture);
+    else
+        PrintOnPdfFile(pdf, printer.pageLayout(), printer.resolution(), picture);
 }
 
 namespace {
@@ -57,6 +94,9 @@ void TFormMap::btPrintPlanClick()
                       QString());
         return;
     }
+    // A file that cannot be written is said before the print's settings and its place.
+    if (!PrintTargetWritable())
+        return;
     MainMap->PageWidthMm = std::int32_t(std::nearbyint(page.width()));
     MainMap->PageHeightMm = std::int32_t(std::nearbyint(page.height()));
     int scale = MainMap->PrinterScale;

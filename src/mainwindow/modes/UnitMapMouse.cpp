@@ -7,6 +7,8 @@
 
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
+#include "mainwindow/file/FileDialogs.h"
+#include "ui/GsCatcher.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -183,7 +185,14 @@ void TFormMap::PanRightUp()
 
 void TFormMap::PrintAreaUp()
 {
-    MainMap->PrintPlan();
+    // The place is chosen: a file that cannot be written, or a printer that refuses the
+    // page, is told and the mode before the print comes back, as after a print.
+    try {
+        if (PrintTargetWritable())
+            MainMap->PrintPlan();
+    } catch (...) {
+        HandleApplicationException(this, std::current_exception());
+    }
     RestoreMouseMode();
 }
 

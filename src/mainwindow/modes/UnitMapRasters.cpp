@@ -9,6 +9,7 @@
 #include "dialogs/rasters/UnitRasterProp.h"
 #include "engine/GeoMap.h"
 #include "engine/commands/RasterFilter.h"
+#include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/ServDialogs.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/modes/RastrSheets.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
@@ -133,9 +135,28 @@ bool Guarded(const QString& caption, F&& step)
         step();
         return true;
     } catch (const Exception& e) {
+        ClearErrorTrail();   // handled here: a later report must not carry its lines
         ShowMsgDialog(caption, e.Message);
         return false;
     }
+}
+
+// The folder the last raster sheet of this run was saved in; empty before the first.
+QString& LastRastrSheetFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the save dialog of a raster sheet opens: beside the last sheet saved, else beside
+// the plan, else in the plans folder of the settings; never the program's own folder.
+QString RastrSheetFolder(const TFormMap& form)
+{
+    const QString plan = DataFileName.isEmpty() ? QString() : QFileInfo(DataFileName).absolutePath();
+    for (const QString& folder : {LastRastrSheetFolder(), plan, form.PlansFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 }  // namespace
@@ -256,9 +277,10 @@ void TFormMap::SaveRPlanClick()
     QString code = QStringLiteral("033А01");
     if (InpMaskStrDialog(code, QStringLiteral("Номенклатура планшета"), QString()) != mrOk)
         return;
-    QString fileName = code;
+    QString fileName = QDir(RastrSheetFolder(*this)).filePath(code);
     if (!SaveFileNameDialog(caption, QStringLiteral("BMP (*.bmp);;JPEG (*.jpg);;TIFF (*.tif)"), fileName))
         return;
+    LastRastrSheetFolder() = QFileInfo(fileName).absolutePath();
     Extended r[4];
     if (!SheetRectOfFile(fileName, caption, r))
         return;

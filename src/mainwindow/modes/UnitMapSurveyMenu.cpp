@@ -30,11 +30,15 @@ void PressLink(TFormMap& form)
 
 } // namespace
 
+// The input window before each mode is the user's way in: Esc or its close box leaves
+// the mode and the snap switch as they were.
+
 void TFormMap::NTraceGorizontalClick()
 {
     if (InpFltDialog(ContourHeight, QStringLiteral("Ввод высоты"),
-                     QStringLiteral("введите высоту горизонтали")) == mrOk)
-        SetMouseMode(mmTraceContour, 0, true);
+                     QStringLiteral("введите высоту горизонтали")) != mrOk)
+        return;
+    SetMouseMode(mmTraceContour, 0, true);
     PressLink(*this);
 }
 
@@ -43,24 +47,25 @@ void TFormMap::N70Click() { NTraceGorizontalClick(); }
 void TFormMap::N35Click()
 {
     if (InpIntDialog(InterpolationCount, QStringLiteral("Ввод числа точек интерполирования"),
-                     QString()) == mrOk)
-        SetMouseMode(mmInterpolateHeights, 0, true);
+                     QString()) != mrOk)
+        return;
+    SetMouseMode(mmInterpolateHeights, 0, true);
     PressLink(*this);
 }
 
 void TFormMap::N36Click()
 {
+    const QString caption = QStringLiteral("Ввод расстояния между точками интерполирования");
     Extended step = InterpolationStep;
-    if (InpFltDialog(step, QStringLiteral("Ввод расстояния между точками интерполирования"),
-                     QString()) == mrOk) {
-        if (step > 0) {
-            InterpolationStep = step;
-            InterpolationCount = -1;
-        } else {
-            // A step of zero would never reach the second mark.
-            ShowMsgDialog(QStringLiteral("Ввод расстояния между точками интерполирования"),
-                          QStringLiteral("Расстояние между точками должно быть больше 0"));
-        }
+    if (InpFltDialog(step, caption, QString()) != mrOk)
+        return;
+    if (step > 0) {
+        InterpolationStep = step;
+        InterpolationCount = -1;
+    } else {
+        // A step of zero would never reach the second mark: the mode goes on with the
+        // step it had.
+        ShowMsgDialog(caption, QStringLiteral("Расстояние между точками должно быть больше 0"));
     }
     SetMouseMode(mmInterpolateHeights, 0, true);
     PressLink(*this);

@@ -100,7 +100,10 @@ void TFormMap::sbStampClick()
 {
     try {
         SetStamp1(1);
-        PressLinkButton(*this);
+        // Only a stamp waiting for its place wants the snap switch: a question given up
+        // leaves it as it was.
+        if (MouseMode == mmSetStamp)
+            PressLinkButton(*this);
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }
