@@ -611,9 +611,9 @@ TEST_F(PlanFile, DamagedFilesAreRefusedWithThePlanAsItWas)
         {"cut inside a line record", fixture.left(fixture.indexOf("$11,0 21,0") + 4),
          QStringLiteral("Не найден пробел-разделитель чисел в строке")},
         // The line named as a text editor numbers it: the information text's lone CRs
-        // above it start no lines of their own.
+        // above it end lines too.
         {"cut after a whole line", fixture.left(fixture.indexOf(EncodeCodePage(QStringLiteral("}ТОЧ")))),
-         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (99) остались "
+         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (105) остались "
                         "незакрытыми разделы ЛСТ, СЛО, ТОЧ")},
         {"information never closed", PlanBytes(head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("текст")}),
          QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (4) остались "
@@ -740,6 +740,46 @@ TEST_F(PlanFile, AMangledFileIsRefusedWholeOrReadConsistently)
         Files.Answers.clear();
         ASSERT_TRUE(back.ReadDataFromFile(QStringLiteral("again.500"), true)) << round;
         ASSERT_EQ(Native(back), once) << round;
+    }
+}
+
+// Guards the line a bad value is named at: the lines were numbered by their LFs, so a
+// lone CR, which ends a line in every editor the user opens the plan in, started none,
+// and "Исправьте строку N" sent the user above the fault.
+TEST_F(PlanFile, ABadValueIsNamedAtTheLineAnEditorShows)
+{
+    const QStringList head = {QStringLiteral("FREE VELMORANT"), QStringLiteral("|ВЕР|")};
+    const QStringList sheet = {QStringLiteral("{ЛСТ"), QStringLiteral("|имя|Новый"), QStringLiteral("|вид|x")};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+    };
+    const Case cases[] = {
+        // As the writer writes a multi-line information text: its breaks are lone CRs
+        // inside one CR LF line.
+        {"a multi-line information text above",
+         PlanBytes(head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("первая\rвторая\rтретья\rчетвертая"),
+                                      QStringLiteral("}ИНФ")} + sheet),
+         11},
+        {"every line ended by a lone CR",
+         EncodeCodePage((head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("текст"), QStringLiteral("}ИНФ"),
+                                            QStringLiteral("{ЛСТ"), QStringLiteral("|имя|Новый"), QStringLiteral("{СЛО"),
+                                            QStringLiteral("|имя|С"), QStringLiteral("|вид|x")})
+                            .join(QLatin1Char('\r'))),
+         10},
+        {"every line ended by a lone LF",
+         EncodeCodePage((head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("}ИНФ"), QString()} + sheet)
+                            .join(QLatin1Char('\n'))),
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(PlanPath(QStringLiteral("bad.500")), c.bytes);
+        const QString raised = RaisedBy([&] { M().ReadDataFromFile(QStringLiteral("bad.500"), true); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("\"x\" - не целое число"))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QStringLiteral("сбой в строке %1 файла").arg(c.line))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QStringLiteral("Исправьте строку %1 ").arg(c.line))) << raised.toStdString();
     }
 }
 
