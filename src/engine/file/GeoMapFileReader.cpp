@@ -407,8 +407,11 @@ bool TPlanFileReader::Read(const QString& fileName)
                         skipLf = true;   // whether an LF follows shows in the next block
                     next += (data[next] == '\r' && next + 1 < n && data[next + 1] == '\n') ? 2 : 1;
                 }
+                // The bar moves whenever the count passes a step: lines seldom end
+                // exactly on one.
+                const Int64 before = total;
                 total += end - start;
-                if (total % setup.Step == 0)
+                if (total / setup.Step != before / setup.Step)
                     Ui.SetProgressPosition(TEngineProgressBar::Reading,
                                            static_cast<int>(std::min<Int64>(total, setup.Maximum)));
                 ++LineNo;
