@@ -365,16 +365,17 @@ bool TPlanFileReader::Read(const QString& fileName)
         // The file is read a block at a time, so that only one block and the tree being
         // built are in memory, never the whole file beside the tree. A line that goes
         // on past a block waits, with the bytes after it, for the next one.
-        constexpr qint64 BlockSize = 1 << 20;
+        // A file smaller than a block takes a block of its own size.
+        const qint64 blockSize = std::clamp<qint64>(file.size() + 1, 4096, 1 << 20);
         QByteArray block;
         // The unfinished line kept from one block is read on with at least half a block,
         // so that the block's storage stays as it is unless a line is longer than a block.
-        block.reserve(BlockSize + BlockSize / 2);
+        block.reserve(blockSize + blockSize / 2);
         qsizetype kept = 0;       // bytes of an unfinished line at the start of block
         bool skipLf = false;      // a CR ended the last block's last line: an LF after it belongs to it
         Int64 total = 0;
         for (;;) {
-            const qint64 want = std::max<qint64>(BlockSize - kept, BlockSize / 2);
+            const qint64 want = std::max<qint64>(blockSize - kept, blockSize / 2);
             block.resize(kept + want);
             const qint64 got = file.read(block.data() + kept, want);
             if (got < 0 || file.error() != QFileDevice::NoError)
