@@ -72,7 +72,7 @@ for t in "${targets[@]}"; do
     # libFuzzer's own count; the first pass over the corpus is in it.
     inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     inputs=${inputs:-0}
-    rate=$(awk -v n="$inputs" -v s="$seconds" 'BEGIN { printf "%.0f", s > 0 ? n / s : 0 }')
+    rate=$(awk -v n="$inputs" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
     printf -v line '%-16s %9s inputs %7.1f s %9s inputs/s' "$t" "$inputs" "$seconds" "$rate"
     echo "   $line"
     summary+=("$line")
