@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -26,6 +28,11 @@ struct TFuzzRun {
     QString Program;
     QString Plans;
     std::unique_ptr<TSemServices> Semantics;
+    // The base plan, once made; whether a command was carried out on it since the
+    // fixture was opened; its native text as the fixture leaves it.
+    TFuzzPlan* Base = nullptr;
+    bool BaseChanged = false;
+    QByteArray BaseNative;
 };
 
 TFuzzRun& Run()
@@ -43,7 +50,7 @@ void FuzzFail(const char* what, const QString& detail)
     std::abort();
 }
 
-void FuzzStartRun()
+void FuzzStartRun(TFuzzSigns signs)
 {
     TFuzzRun& run = Run();
     if (run.App) {
@@ -75,6 +82,14 @@ void FuzzStartRun()
     run.Program = run.Dir->path() + QLatin1Char('/');
     if (!CopyTree(QStringLiteral(VELMORA_SOURCE_DATA), run.Dir->path()))
         FuzzFail("cannot copy the reference data", QStringLiteral(VELMORA_SOURCE_DATA));
+    if (signs == TFuzzSigns::FallbackOnly) {
+        QDirIterator it(run.Program + QStringLiteral("Условные знаки"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName() != QStringLiteral("неопределенный.wri") && !QFile::remove(path))
+                FuzzFail("cannot thin out the sign library", path);
+        }
+    }
     run.Plans = run.Program + QStringLiteral("plans/");
     if (!CopyTree(QStringLiteral(VELMORA_TEST_FIXTURES "/plans"), run.Program + QStringLiteral("plans")))
         FuzzFail("cannot copy the plan fixtures", QStringLiteral(VELMORA_TEST_FIXTURES));
@@ -132,6 +147,49 @@ TFuzzPlan FuzzNewPlan(bool base)
     return fuzz;
 }
 
+TFuzzBasePlan::TFuzzBasePlan()
+{
+    TFuzzRun& run = Run();
+    if (!run.Base) {
+        // Never freed: at exit it would outlive the application object it stands on.
+        run.Base = new TFuzzPlan(FuzzNewPlan(true));
+        run.BaseNative = FuzzNative(*run.Base->Map);
+    }
+    run.BaseChanged = false;
+}
+
+TFuzzBasePlan::~TFuzzBasePlan()
+{
+    TFuzzRun& run = Run();
+    if (run.BaseChanged) {
+        // A command may have saved over the fixture: it is written again first.
+        static const QByteArray fixture = [] {
+            QFile f(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/full.500"));
+            if (!f.open(QIODevice::ReadOnly))
+                FuzzFail("cannot read the plan fixture", f.fileName());
+            return f.readAll();
+        }();
+        FuzzWriteFile(QStringLiteral("full.500"), reinterpret_cast<const std::uint8_t*>(fixture.constData()),
+                      std::size_t(fixture.size()));
+        try {
+            run.Base->Map->StrToComm(QStringLiteral("mcOpenMap=<full.500><New><True><>"));
+        } catch (const std::exception& e) {
+            FuzzFail("the base plan does not open again", QString::fromUtf8(e.what()));
+        }
+        run.BaseChanged = false;
+    }
+    auto& window = static_cast<TFakeEngineServices&>(*run.Base->Window);
+    window.Asked.clear();
+    window.Panels.clear();
+    window.PanelHistory.clear();
+    if (ErrorInfo)
+        ErrorInfo->clear();
+    if (CommandLog)
+        CommandLog->clear();
+}
+
+TGeoMap& TFuzzBasePlan::operator*() const { return *Run().Base->Map; }
+
 QByteArray FuzzNative(TGeoMap& map)
 {
     QBuffer buffer;
@@ -142,9 +200,13 @@ QByteArray FuzzNative(TGeoMap& map)
 
 bool FuzzCommandKeepsPlanWhenRefused(TGeoMap& map, const QString& line)
 {
-    const QByteArray before = FuzzNative(map);
+    TFuzzRun& run = Run();
+    const bool base = run.Base && run.Base->Map.get() == &map;
+    const QByteArray before = base && !run.BaseChanged ? run.BaseNative : FuzzNative(map);
     try {
         map.StrToComm(line);
+        if (base)
+            run.BaseChanged = true;
         return true;
     } catch (const std::exception&) {
         // Refused: fine, if nothing changed.

@@ -15,12 +15,18 @@
 #include <cstdint>
 #include <memory>
 
+// The sign library of the run's program folder. Every open of a plan loads the library
+// of its scale again, as the program does; the targets whose inputs are plans and
+// commands fuzz no sign, so theirs holds each kind's fall-back sign alone: a few files
+// to read at each open where a scale has fifty. The sign files have targets of their own.
+enum class TFuzzSigns { Library, FallbackOnly };
+
 // Sets the run up on first call (later calls empty the error trail and the command
 // journal the previous input left): the application object,
 // the program folder and the globals of InitAppGlobalVar, the current folder being the
 // run's "plans/" folder holding the plan fixtures. libFuzzer reads its corpus files
 // after the first run: name corpus folders by absolute paths.
-void FuzzStartRun();
+void FuzzStartRun(TFuzzSigns signs = TFuzzSigns::Library);
 
 // The program folder of the run, ending in "/".
 QString FuzzProgramFolder();
@@ -40,12 +46,30 @@ struct TFuzzPlan {
 // With base, the fixture plan full.500 is opened into it.
 TFuzzPlan FuzzNewPlan(bool base);
 
+// The plan the program holds, lent to one input: made once for the run
+// (FuzzNewPlan(true)) and put back as the fixture left it when the input is done and a
+// command of it was carried out (full.500 written and opened again; a refused command
+// changed nothing); what its window recorded, the error trail and the journal go then
+// too. A plan made and opened for every input took most of an input's time. Putting
+// it back within the input keeps the input's allocations and frees in balance, which
+// libFuzzer's leak check looks at.
+class TFuzzBasePlan {
+public:
+    TFuzzBasePlan();
+    ~TFuzzBasePlan();
+    TFuzzBasePlan(const TFuzzBasePlan&) = delete;
+    TFuzzBasePlan& operator=(const TFuzzBasePlan&) = delete;
+
+    TGeoMap& operator*() const;
+};
+
 // The plan as its file would hold it.
 QByteArray FuzzNative(TGeoMap& map);
 
 // Runs a typed command line on the plan. A line the plan refuses (raises) must leave
 // its native text as it was: aborts the process with the line when it does not.
-// Returns whether the line was carried out.
+// Returns whether the line was carried out. On the base plan, while nothing was carried
+// out on it, the text before the line is the fixture's, written once for the run.
 bool FuzzCommandKeepsPlanWhenRefused(TGeoMap& map, const QString& line);
 
 // Aborts with a message: a finding of the harness itself (not a sanitizer's).

@@ -24,16 +24,16 @@ bool NamesOutsidePath(const QString& line)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzStartRun();
+    FuzzStartRun(TFuzzSigns::FallbackOnly);
     const QString text = DecodeCodePage(reinterpret_cast<const char*>(data), qsizetype(size));
-    TFuzzPlan plan = FuzzNewPlan(true);
+    const TFuzzBasePlan plan;
     int lines = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (NamesOutsidePath(line))
             continue;
         if (++lines > 16)
             break;
-        FuzzCommandKeepsPlanWhenRefused(*plan.Map, line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line);
+        FuzzCommandKeepsPlanWhenRefused(*plan, line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line);
     }
     return 0;
 }

@@ -4,9 +4,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzStartRun();
+    FuzzStartRun(TFuzzSigns::FallbackOnly);
     FuzzWriteFile(QStringLiteral("fuzz.txt"), data, size);
-    TFuzzPlan plan = FuzzNewPlan(true);
-    FuzzCommandKeepsPlanWhenRefused(*plan.Map, QStringLiteral("mcAddMap=<fuzz.txt><Fora><TRUE><>"));
+    const TFuzzBasePlan plan;
+    FuzzCommandKeepsPlanWhenRefused(*plan, QStringLiteral("mcAddMap=<fuzz.txt><Fora><TRUE><>"));
     return 0;
 }

@@ -3,9 +3,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzStartRun();
+    FuzzStartRun(TFuzzSigns::FallbackOnly);
     FuzzWriteFile(QStringLiteral("fuzz.500"), data, size);
-    TFuzzPlan plan = FuzzNewPlan(true);
-    FuzzCommandKeepsPlanWhenRefused(*plan.Map, QStringLiteral("mcAddMap=<fuzz.500><New><True><>"));
+    const TFuzzBasePlan plan;
+    FuzzCommandKeepsPlanWhenRefused(*plan, QStringLiteral("mcAddMap=<fuzz.500><New><True><>"));
     return 0;
 }

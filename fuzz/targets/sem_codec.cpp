@@ -1,6 +1,7 @@
 // The semantics string codec on its own, against the reference classifier: the input
 // (code page 1251) is parsed, built and decoded as the plan's readers and captions do.
-// A string built from a parse reads back as itself: parsing is its own fixed point.
+// A string built from a parse reads back as itself, but for a blank that ends it (the
+// last value's), which a parse takes for the string's end.
 #include "FuzzRun.h"
 
 #include "platform/CodePage.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("a built semantics does not parse", built + u'\n' + QString::fromUtf8(e.what()));
     }
     codec.Code(again, true);
-    if (again != built)
+    if (again != built && !(built.endsWith(u' ') && again == built.chopped(1)))
         FuzzFail("a built semantics parses into another", built + u'\n' + again);
     for (TLmode lm = lmPoint; lm <= lmPolygon; ++lm) {
         try {

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 QImage ReadBmpPicture(const QString& path);
 QImage ReadJpegPicture(const QString& path);
 
@@ -33,7 +35,9 @@ void CheckPictureData(const QString& path, std::int64_t width, std::int64_t heig
 [[noreturn]] void RaiseBrokenPicture(const QString& path, const QString& reason);
 
 // The whole file, mapped when the file system allows it, else read. Raises
-// EPictureError when the file cannot be opened or read.
+// EPictureError when the file cannot be opened or read. Under AddressSanitizer the file
+// is always read, into a buffer of exactly its size: a mapping is padded to a whole
+// page, and a read a few bytes past the file's end would go unseen there.
 class TPictureFileBytes {
 public:
     explicit TPictureFileBytes(const QString& path);
@@ -45,7 +49,7 @@ public:
 
 private:
     QFile File;
-    QByteArray Buffer;          // used when the file cannot be mapped
+    std::unique_ptr<uchar[]> Buffer;   // used when the file is not mapped
     const uchar* Bytes = nullptr;
     qint64 Length = 0;
 };

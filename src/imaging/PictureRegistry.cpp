@@ -11,6 +11,21 @@ namespace {
 
 std::int64_t MemoryLimitSet = 0;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(VELMORA_ADDRESS_SANITIZER)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+
+#ifdef VELMORA_ADDRESS_SANITIZER
+constexpr bool ExactPictureBuffers = true;
+#else
+constexpr bool ExactPictureBuffers = false;
+#endif
+
 // "MemAvailable" and "SwapFree" of the kernel, in bytes; -1 when not readable.
 std::int64_t AvailableMemory()
 {
@@ -133,13 +148,15 @@ TPictureFileBytes::TPictureFileBytes(const QString& path) : File(path)
         throw EPictureError(QStringLiteral("Не удается открыть файл рисунка \"%1\": %2")
                                 .arg(path, File.errorString()));
     Length = File.size();
-    if (Length > 0)
+    if (Length > 0 && !ExactPictureBuffers)
         Bytes = File.map(0, Length);
     if (!Bytes) {
-        Buffer = File.readAll();
-        if (Buffer.size() != Length)
+        // Exactly the file's size, none for an empty file: the sanitizer sees a read
+        // past its end.
+        Buffer.reset(new uchar[std::size_t(std::max<qint64>(Length, 0))]);
+        if (Length > 0 && File.read(reinterpret_cast<char*>(Buffer.get()), Length) != Length)
             throw EPictureError(QStringLiteral("Не удается прочитать файл рисунка \"%1\": %2")
                                     .arg(path, File.errorString()));
-        Bytes = reinterpret_cast<const uchar*>(Buffer.constData());
+        Bytes = Buffer.get();
     }
 }

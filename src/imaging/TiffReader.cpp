@@ -53,6 +53,34 @@ bool ReadAt(QIODevice& stream, qint64 position, void* data, qint64 size)
     return stream.read(static_cast<char*>(data), size) == size;
 }
 
+// The names of the tags whose values the reader checks, as TIFF 6.0 gives them.
+QString TagName(std::uint16_t tag)
+{
+    switch (tag) {
+    case 256: return QStringLiteral("ImageWidth");
+    case 257: return QStringLiteral("ImageLength");
+    case 258: return QStringLiteral("BitsPerSample");
+    case 259: return QStringLiteral("Compression");
+    case 262: return QStringLiteral("PhotometricInterpretation");
+    case 266: return QStringLiteral("FillOrder");
+    case 277: return QStringLiteral("SamplesPerPixel");
+    case 284: return QStringLiteral("PlanarConfiguration");
+    case 292: return QStringLiteral("T4Options");
+    case 296: return QStringLiteral("ResolutionUnit");
+    case 317: return QStringLiteral("Predictor");
+    case 322: return QStringLiteral("TileWidth");
+    case 323: return QStringLiteral("TileLength");
+    case 529: return QStringLiteral("YCbCrCoefficients");
+    case 530: return QStringLiteral("YCbCrSubSampling");
+    case 531: return QStringLiteral("YCbCrPositioning");
+    default: return QStringLiteral("№%1").arg(tag);
+    }
+}
+
+// The largest values of the two integer types the tags are defined with.
+constexpr std::uint32_t MaxShort = 0xFFFF;
+constexpr std::uint32_t MaxLong = 0xFFFFFFFF;
+
 TCompressionType CompressionOf(std::uint32_t code)
 {
     switch (code) {
@@ -206,6 +234,44 @@ double TTIFFGraphic::Value(QIODevice& stream, std::uint16_t tag, double fallback
     return values.empty() ? fallback : values.front();
 }
 
+std::uint32_t TTIFFGraphic::Number(QIODevice& stream, std::uint16_t tag, std::uint32_t fallback, std::uint32_t highest)
+{
+    const TEntry* entry = Find(tag);
+    if (!entry)
+        return fallback;
+    switch (entry->Type) {
+    case 1: case 3: case 4: case 8: case 9: break;   // BYTE, SHORT, LONG, SSHORT, SLONG
+    default: return fallback;
+    }
+    const std::vector<double> values = Values(stream, tag);
+    if (values.empty())
+        return fallback;
+    // Whole numbers of at most 32 bits: exact in a double.
+    const double value = values.front();
+    if (value < 0 || value > double(highest))
+        RaiseBadTag(tag, value, highest);
+    return std::uint32_t(value);
+}
+
+double TTIFFGraphic::Resolution(QIODevice& stream, std::uint16_t tag)
+{
+    const TEntry* entry = Find(tag);
+    if (!entry)
+        return 0;
+    switch (entry->Type) {
+    case 1: case 3: case 4: case 5: case 8: case 9: case 10: return Value(stream, tag, 0);
+    default: return 0;
+    }
+}
+
+void TTIFFGraphic::RaiseBadTag(std::uint16_t tag, double value, double highest) const
+{
+    RaiseBrokenPicture(Name, QStringLiteral("значение %1 тега %2 (%3) вне допустимых пределов от 0 до %4")
+                                 .arg(QString::number(value, 'g', 10), TagName(tag))
+                                 .arg(tag)
+                                 .arg(QString::number(highest, 'g', 10)));
+}
+
 void TTIFFGraphic::ReadDirectory(QIODevice& stream, std::uint32_t offset)
 {
     const bool big = ImageProperties.Options & ioBigEndian;
@@ -254,10 +320,13 @@ bool TTIFFGraphic::ReadImageInfo(QIODevice& stream, unsigned imageIndex)
     }
     ReadDirectory(stream, offset);
 
-    const double width = Value(stream, 256, 0);
-    const double height = Value(stream, 257, 0);
-    if (width < 1 || height < 1 || width > std::numeric_limits<std::int32_t>::max()
-        || height > std::numeric_limits<std::int32_t>::max())
+    // Each tag is read with its type, and a value outside the range of the type the
+    // tag is defined with is refused by name: a negative SSHORT is no compression, no
+    // tile width.
+    const std::uint32_t width = Number(stream, 256, 0, MaxLong);
+    const std::uint32_t height = Number(stream, 257, 0, MaxLong);
+    if (width < 1 || height < 1 || width > std::uint32_t(std::numeric_limits<std::int32_t>::max())
+        || height > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return false;
     p.Width = std::int32_t(width);
     p.Height = std::int32_t(height);
@@ -266,49 +335,55 @@ bool TTIFFGraphic::ReadImageInfo(QIODevice& stream, unsigned imageIndex)
         p.RowsPerStrip.push_back(rows >= 1 && rows < 4294967295.0 ? std::uint32_t(rows) : std::uint32_t(p.Height));
     if (p.RowsPerStrip.empty())
         p.RowsPerStrip.push_back(std::uint32_t(p.Height));
-    const double samples = Value(stream, 277, 1);
-    const double bits = Value(stream, 258, 1);
-    p.SamplesPerPixel = std::uint8_t(std::clamp(samples, 0.0, 255.0));
-    p.BitsPerSample = std::uint8_t(std::clamp(bits, 0.0, 255.0));
-    p.TileWidth = std::uint32_t(Value(stream, 322, 0));
-    p.TileLength = std::uint32_t(Value(stream, 323, 0));
+    p.SamplesPerPixel = std::uint8_t(std::min<std::uint32_t>(Number(stream, 277, 1, MaxShort), 255));
+    p.BitsPerSample = std::uint8_t(std::min<std::uint32_t>(Number(stream, 258, 1, MaxShort), 255));
+    p.TileWidth = Number(stream, 322, 0, MaxLong);
+    p.TileLength = Number(stream, 323, 0, MaxLong);
     if (p.TileWidth != 0 && p.TileLength != 0)
         p.Options |= ioTiled;
-    const std::uint32_t photometric = std::uint32_t(Value(stream, 262, 0));
+    const std::uint32_t photometric = Number(stream, 262, 0, MaxShort);
     if (photometric == 0)
         p.Options |= ioMinIsWhite;
     const std::vector<double> extra = Values(stream, 338);
     ExtraSampleCount = std::uint32_t(extra.size());
     p.HasAlpha = !extra.empty() && std::all_of(extra.begin(), extra.end(), [](double v) { return v <= 2; });
     p.BitsPerPixel = std::uint8_t(std::min(255, p.BitsPerSample * p.SamplesPerPixel));
-    p.Compression = CompressionOf(std::uint32_t(Value(stream, 259, 0)));
+    p.Compression = CompressionOf(Number(stream, 259, 0, MaxShort));
     p.ColorScheme = ModelOf(photometric, p.SamplesPerPixel);
     p.SubSampling = {1, 1};
     if (p.ColorScheme == cmYCbCr) {
         Coefficients.clear();
-        for (double c : Values(stream, 529))
+        for (double c : Values(stream, 529)) {
+            if (!(std::fabs(c) <= double(std::numeric_limits<float>::max())))
+                RaiseBadTag(529, c, double(std::numeric_limits<float>::max()));
             Coefficients.push_back(float(c));
+        }
         if (Coefficients.size() < 3)
             Coefficients = {0.299f, 0.587f, 0.114f};
         const std::vector<double> sub = Values(stream, 530);
-        p.SubSampling = {std::uint8_t(sub.size() > 0 ? std::clamp(sub[0], 0.0, 255.0) : 2),
-                         std::uint8_t(sub.size() > 1 ? std::clamp(sub[1], 0.0, 255.0) : 2)};
-        YCbCrPositioning = std::uint32_t(Value(stream, 531, 1));
+        for (double factor : sub)
+            if (factor < 0 || factor > MaxShort)
+                RaiseBadTag(530, factor, MaxShort);
+        p.SubSampling = {std::uint8_t(sub.size() > 0 ? std::min(sub[0], 255.0) : 2),
+                         std::uint8_t(sub.size() > 1 ? std::min(sub[1], 255.0) : 2)};
+        YCbCrPositioning = Number(stream, 531, 1, MaxShort);
     }
     // The private JPEG modes are libtiff pseudo-tags no file holds: their defaults.
     p.JPEGColorMode = 0;
     p.JPEGTablesMode = 3;
-    p.PlanarConfig = std::uint32_t(Value(stream, 284, 0));
-    p.XResolution = float(Value(stream, 282, 0));
-    p.YResolution = float(Value(stream, 283, 0));
-    if (Value(stream, 296, 2) == 3) {
+    p.PlanarConfig = Number(stream, 284, 0, MaxShort);
+    // The resolutions are only kept: whole numbers and quotients of 32-bit numbers,
+    // which a float holds; any other type gives the default.
+    p.XResolution = float(Resolution(stream, 282));
+    p.YResolution = float(Resolution(stream, 283));
+    if (Number(stream, 296, 2, MaxShort) == 3) {
         p.XResolution *= 2.54f;
         p.YResolution *= 2.54f;
     }
-    p.Predictor = std::uint32_t(Value(stream, 317, 0));
-    if (Value(stream, 266, 1) == 2)
+    p.Predictor = Number(stream, 317, 0, MaxShort);
+    if (Number(stream, 266, 1, MaxShort) == 2)
         p.Options |= ioReversed;
-    T4Options = std::uint32_t(Value(stream, 292, 0));
+    T4Options = Number(stream, 292, 0, MaxLong);
     return true;
 }
 

@@ -30,6 +30,17 @@ protected:
     std::vector<std::uint8_t> RawValues(QIODevice& stream, const TEntry& entry);
     const TEntry* Find(std::uint16_t tag) const;
     double Value(QIODevice& stream, std::uint16_t tag, double fallback);
+    // The tag as one whole number, read with its type: the first value of a BYTE, SHORT,
+    // LONG, SSHORT or SLONG entry; fallback when the tag is absent, holds no value or is
+    // of another type. Raises EPictureError naming the tag when the number lies outside
+    // 0 to highest (the range of the type the tag is defined with).
+    std::uint32_t Number(QIODevice& stream, std::uint16_t tag, std::uint32_t fallback, std::uint32_t highest);
+    // A resolution tag: a whole number or a quotient (RATIONAL, SRATIONAL); 0 when the
+    // tag is absent or of another type.
+    double Resolution(QIODevice& stream, std::uint16_t tag);
+    // "Файл рисунка ... поврежден: значение <value> тега <name> (<tag>) вне допустимых
+    // пределов от 0 до <highest>".
+    [[noreturn]] void RaiseBadTag(std::uint16_t tag, double value, double highest) const;
     void ReadDirectory(QIODevice& stream, std::uint32_t offset);
     // Raises EPictureError, before the picture is allocated, when a strip lies past the
     // end of the file (packed: its count; verbatim: its rows of bytesPerLine) or the

@@ -156,6 +156,11 @@ public:
     void UpdateCaption();
     // Appends DataFileName to the recent plans and "История" when it is new there.
     void AddPlanToHistory();
+    // The user's list of recent plans ("Последние файлы.wri") read into the recent plans
+    // and "История" in place of what they held, as at the start; raises what the file's
+    // reading raises. Written back from the recent plans as at the end.
+    void ReadRecentPlans();
+    void WriteRecentPlans();
     // "Сохранить план": Save As for a plan without a plan file name, else SavePlan.
     void btSavePlanClick();
     // Writes the plan to fileName in the native format (a saved plan only when modified;

@@ -71,6 +71,33 @@ void TFormMap::RunStep(const char* what, const std::function<void()>& step)
     }
 }
 
+void TFormMap::ReadRecentPlans()
+{
+    NHistory->clear();
+    RecentPlans.clear();
+    const QString recent = ResolvePath(UserFolder + QLatin1Char('/') + RecentFileName);
+    if (!QFileInfo::exists(recent))
+        return;
+    RecentPlans = ReadTextFileLines(recent);
+    RecentPlans.removeAll(QString());
+    QAction* first = nullptr;
+    for (int i = RecentPlans.size() - 1; i >= 0; --i) {
+        const QFileInfo info(RecentPlans[i]);
+        auto* item = new QAction(MenuText(info.fileName() + QStringLiteral(" [") +
+                                          info.absolutePath() + QLatin1Char(']')),
+                                 NHistory);
+        item->setData(RecentPlans[i]);
+        NHistory->insertAction(first, item);
+        first = item;
+    }
+}
+
+void TFormMap::WriteRecentPlans()
+{
+    if (!UserFolder.isEmpty() && QFileInfo(UserFolder).isDir())
+        WriteTextFileLines(UserFolder + QLatin1Char('/') + RecentFileName, RecentPlans);
+}
+
 void TFormMap::FormCreate()
 {
     RecentPlans.clear();
@@ -90,23 +117,7 @@ void TFormMap::FormCreate()
     FirstShowPending = 1;
     SplashProgress = 0;
 
-    RunStep("Список последних планов", [this] {
-        const QString recent = ResolvePath(UserFolder + QLatin1Char('/') + RecentFileName);
-        if (!QFileInfo::exists(recent))
-            return;
-        RecentPlans = ReadTextFileLines(recent);
-        RecentPlans.removeAll(QString());
-        QAction* first = nullptr;
-        for (int i = RecentPlans.size() - 1; i >= 0; --i) {
-            const QFileInfo info(RecentPlans[i]);
-            auto* item = new QAction(MenuText(info.fileName() + QStringLiteral(" [") +
-                                              info.absolutePath() + QLatin1Char(']')),
-                                     NHistory);
-            item->setData(RecentPlans[i]);
-            NHistory->insertAction(first, item);
-            first = item;
-        }
-    });
+    RunStep("Список последних планов", [this] { ReadRecentPlans(); });
     SplashStep();
 
     MainMapOwned = std::make_unique<TGeoMap>();
@@ -505,10 +516,7 @@ void TFormMap::SaveSessionFiles()
     };
     step("Настройки", [] { writesetup(); });
     step("Последний штамп", [] { WriteLastStamp(); });
-    step("Список последних планов", [this] {
-        if (!UserFolder.isEmpty() && QFileInfo(UserFolder).isDir())
-            WriteTextFileLines(UserFolder + QLatin1Char('/') + RecentFileName, RecentPlans);
-    });
+    step("Список последних планов", [this] { WriteRecentPlans(); });
     if (MainMap)
         step("Список отсутствующих знаков", [] { MainMap->SaveUnknownSymbols(); });
     // The classifier writes only what changed in the run.

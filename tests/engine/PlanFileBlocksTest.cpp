@@ -64,9 +64,9 @@ TEST_F(PlanFileBlocks, LineEndsAcrossBlockBoundariesReadAsInOneBlock)
     EXPECT_TRUE(Files.Messages().isEmpty()) << Files.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
-// Guards the line a bad value is reported at: lone CRs, which break the information
-// text inside its line, moved it on by one each, so "Исправьте строку N" sent the user
-// to a later line. It is the line a text editor shows, wherever a block ends.
+// Guards the line a bad value is reported at: it is the line a text editor shows (CR LF,
+// a lone CR and a lone LF each end one, the information text's breaks too), wherever
+// a block ends.
 TEST_F(PlanFileBlocks, TheLineNamedIsTheOneATextEditorShowsWhereverABlockEnds)
 {
     constexpr qsizetype block = 1 << 20;
@@ -85,7 +85,8 @@ TEST_F(PlanFileBlocks, TheLineNamedIsTheOneATextEditorShowsWhereverABlockEnds)
             QFile file(PlanPath(QStringLiteral("bad.500")));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
-            const int line = int(bytes.left(bytes.indexOf(angle)).count('\n')) + 1;
+            const QByteArray above = bytes.left(bytes.indexOf(angle));
+            const int line = int(above.count('\r') + above.count('\n') - above.count("\r\n")) + 1;
             TGeoMap map;
             map.Services = &Files;
             LoadEverything(map);

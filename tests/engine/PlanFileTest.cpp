@@ -2,6 +2,8 @@
 // (write, read, write gives the same bytes), the structural faults and the merge.
 #include "PlanFileTest.h"
 
+#include "engine/file/GeoMapImport.h"
+
 #include "foundation/GeoDataObjectsPicture.h"
 #include "foundation/ServDialogs.h"
 
@@ -611,9 +613,9 @@ TEST_F(PlanFile, DamagedFilesAreRefusedWithThePlanAsItWas)
         {"cut inside a line record", fixture.left(fixture.indexOf("$11,0 21,0") + 4),
          QStringLiteral("Не найден пробел-разделитель чисел в строке")},
         // The line named as a text editor numbers it: the information text's lone CRs
-        // above it start no lines of their own.
+        // above it end lines too.
         {"cut after a whole line", fixture.left(fixture.indexOf(EncodeCodePage(QStringLiteral("}ТОЧ")))),
-         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (99) остались "
+         QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (105) остались "
                         "незакрытыми разделы ЛСТ, СЛО, ТОЧ")},
         {"information never closed", PlanBytes(head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("текст")}),
          QStringLiteral("Файл плана \"bad.500\" оборван: после последней строки (4) остались "
@@ -743,6 +745,46 @@ TEST_F(PlanFile, AMangledFileIsRefusedWholeOrReadConsistently)
     }
 }
 
+// Guards the line a bad value is named at: the lines were numbered by their LFs, so a
+// lone CR, which ends a line in every editor the user opens the plan in, started none,
+// and "Исправьте строку N" sent the user above the fault.
+TEST_F(PlanFile, ABadValueIsNamedAtTheLineAnEditorShows)
+{
+    const QStringList head = {QStringLiteral("FREE VELMORANT"), QStringLiteral("|ВЕР|")};
+    const QStringList sheet = {QStringLiteral("{ЛСТ"), QStringLiteral("|имя|Новый"), QStringLiteral("|вид|x")};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+    };
+    const Case cases[] = {
+        // As the writer writes a multi-line information text: its breaks are lone CRs
+        // inside one CR LF line.
+        {"a multi-line information text above",
+         PlanBytes(head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("первая\rвторая\rтретья\rчетвертая"),
+                                      QStringLiteral("}ИНФ")} + sheet),
+         11},
+        {"every line ended by a lone CR",
+         EncodeCodePage((head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("текст"), QStringLiteral("}ИНФ"),
+                                            QStringLiteral("{ЛСТ"), QStringLiteral("|имя|Новый"), QStringLiteral("{СЛО"),
+                                            QStringLiteral("|имя|С"), QStringLiteral("|вид|x")})
+                            .join(QLatin1Char('\r'))),
+         10},
+        {"every line ended by a lone LF",
+         EncodeCodePage((head + QStringList{QStringLiteral("{ИНФ"), QStringLiteral("}ИНФ"), QString()} + sheet)
+                            .join(QLatin1Char('\n'))),
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(PlanPath(QStringLiteral("bad.500")), c.bytes);
+        const QString raised = RaisedBy([&] { M().ReadDataFromFile(QStringLiteral("bad.500"), true); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("\"x\" - не целое число"))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QStringLiteral("сбой в строке %1 файла").arg(c.line))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QStringLiteral("Исправьте строку %1 ").arg(c.line))) << raised.toStdString();
+    }
+}
+
 // Guards against a damaged line of megabytes being quoted whole in a message box,
 // which could not lay it out.
 TEST_F(PlanFile, AHugeDamagedLineIsQuotedShort)
@@ -800,6 +842,61 @@ TEST_F(PlanFile, ProgressRunsOverTheFileAndEndsAtZero)
         ASSERT_FALSE(Files.Positions.empty());
         EXPECT_EQ(Files.Positions.back(), 0);
     }
+}
+
+// Guards the bar of a large plan: it moved only when the count of bytes read landed
+// exactly on a multiple of the step, which lines of other lengths step over, so it
+// stood still for seconds and then jumped. Every step crossed moves it.
+TEST_F(PlanFile, ProgressMovesAtEveryStepItCrosses)
+{
+    // Lines of 13 characters (and their CR LFs) in a file of 20017 bytes: the step is 400,
+    // which the running count lands on only at every 5200.
+    QStringList lines{QStringLiteral("FREE VELMORANT"), QStringLiteral("|ВЕР|"), QStringLiteral("{ИНФ")};
+    qsizetype size = PlanBytes(lines).size() + 6;   // and "}ИНФ"
+    for (int i = 0; size < 19980; ++i) {
+        lines.append(QString(13, QLatin1Char('a' + i % 26)));
+        size += lines.last().size() + 2;
+    }
+    lines.last() += QString(20017 - size, QLatin1Char('z'));
+    lines.append(QStringLiteral("}ИНФ"));
+    const QByteArray bytes = PlanBytes(lines);
+    ASSERT_EQ(bytes.size(), 20017);
+    WriteBytes(PlanPath(QStringLiteral("sized.500")), bytes);
+    ASSERT_TRUE(M().ReadDataFromFile(QStringLiteral("sized.500"), true));
+    ASSERT_EQ(Files.Setups.size(), 1u);
+    const int step = Files.Setups[0].Step;
+    ASSERT_EQ(step, 400);
+    ASSERT_NE(bytes.size() % step, 0);
+    // The positions before the last (0, the bar put away): rising, each in a step of its
+    // own, one for every step the lines' characters pass.
+    ASSERT_FALSE(Files.Positions.empty());
+    EXPECT_EQ(Files.Positions.back(), 0);
+    const std::vector<int> shown(Files.Positions.begin(), Files.Positions.end() - 1);
+    const int characters = int(bytes.size() - 2 * bytes.count('\n'));
+    ASSERT_EQ(int(shown.size()), characters / step);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i] / step, int(i) + 1);
+    }
+}
+
+// The same of the imports' bar, which moved only on an exact multiple too.
+TEST_F(PlanFile, ImportProgressMovesAtEveryStepItCrosses)
+{
+    {
+        TReadingProgress progress(Files, 20017);   // step 400
+        for (int line = 0; line < 1500; ++line)
+            progress.AddLine(13);
+    }
+    ASSERT_EQ(Files.Setups.size(), 1u);
+    ASSERT_EQ(Files.Setups[0].Step, 400);
+    std::vector<int> expected;
+    for (int total = 13; total <= 1500 * 13; total += 13)
+        if (total / 400 != (total - 13) / 400)
+            expected.push_back(total);
+    expected.push_back(0);
+    EXPECT_EQ(Files.Positions, expected);
+    EXPECT_EQ(expected.size(), 1500u * 13 / 400 + 1);
 }
 
 // The plan of the merge tests: sheet "А" with layer "Л" holding point "старая".

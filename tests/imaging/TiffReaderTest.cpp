@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -187,6 +189,110 @@ TEST(TiffReader, DamagedFilesGiveAnErrorOrAPicture)
             }
             attempt(bytes);
         }
+    }
+}
+
+// A directory entry of a test file: the value bytes as stored, little-endian.
+struct RTiffEntry {
+    std::uint16_t Tag;
+    std::uint16_t Type;
+    std::uint32_t Count;
+    QByteArray Value;
+};
+
+QByteArray Le16(int v) { return ByteList({v & 0xFF, (v >> 8) & 0xFF}); }
+QByteArray Le32(std::int64_t v)
+{
+    return ByteList({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int((v >> 24) & 0xFF)});
+}
+
+// A grey picture of 2 × 1 points, uncompressed, little-endian; an entry of entries
+// stands in for the one of its tag, or is added. Values longer than four bytes follow
+// the directory.
+QByteArray GreyTiffWith(const std::vector<RTiffEntry>& entries)
+{
+    std::vector<RTiffEntry> all = {{256, 4, 1, Le32(2)}, {257, 4, 1, Le32(1)},  {258, 3, 1, Le16(8)},
+                                   {259, 3, 1, Le16(1)}, {262, 3, 1, Le16(1)},  {273, 4, 1, Le32(8)},
+                                   {277, 3, 1, Le16(1)}, {278, 4, 1, Le32(1)},  {279, 4, 1, Le32(2)}};
+    for (const RTiffEntry& e : entries) {
+        const auto same = std::find_if(all.begin(), all.end(), [&](const RTiffEntry& a) { return a.Tag == e.Tag; });
+        if (same != all.end())
+            *same = e;
+        else
+            all.push_back(e);
+    }
+    QByteArray b("II\x2A\0", 4);
+    b += Le32(10);
+    b += ByteList({0x40, 0xC0});   // the strip
+    b += Le16(int(all.size()));
+    QByteArray beyond;
+    const int beyondAt = 10 + 2 + 12 * int(all.size()) + 4;
+    for (const RTiffEntry& e : all) {
+        b += Le16(e.Tag) + Le16(e.Type) + Le32(e.Count);
+        if (e.Value.size() <= 4) {
+            b += e.Value + QByteArray(4 - e.Value.size(), '\0');
+        } else {
+            b += Le32(beyondAt + beyond.size());
+            beyond += e.Value;
+        }
+    }
+    b += Le32(0);
+    return b + beyond;
+}
+
+// Guards the tags read as one number: a negative SSHORT or SLONG (or a rational) was
+// converted to an unsigned number, undefined behaviour that let a wrapped compression,
+// tile width or planar configuration through. Each tag is read with its type and a value
+// outside the range of the tag's own type is refused by name; a type the tag does not
+// take gives its default.
+TEST(TiffReader, ATagValueOutsideItsRangeIsRefusedByName)
+{
+    constexpr std::uint16_t slong = 9, sshort = 8, rational = 5, srational = 10, flt = 11, shortType = 3,
+                            longType = 4;
+    struct Case {
+        const char* Name;
+        std::vector<RTiffEntry> Entries;
+        const char* Said;   // "" : the picture reads
+    };
+    const Case cases[] = {
+        {"negative SSHORT planar configuration", {{284, sshort, 1, Le16(-1)}},
+         "значение -1 тега PlanarConfiguration (284) вне допустимых пределов от 0 до 65535"},
+        {"negative SLONG tile width", {{322, slong, 1, Le32(-5)}, {323, longType, 1, Le32(16)}},
+         "значение -5 тега TileWidth (322) вне допустимых пределов от 0 до 4294967295"},
+        {"negative SSHORT compression", {{259, sshort, 1, Le16(-1)}}, "тега Compression (259)"},
+        {"negative SSHORT photometric", {{262, sshort, 1, Le16(-2)}}, "тега PhotometricInterpretation (262)"},
+        {"negative SLONG predictor", {{317, slong, 1, Le32(-1)}}, "тега Predictor (317)"},
+        {"negative SLONG fax options", {{292, slong, 1, Le32(-7)}}, "тега T4Options (292)"},
+        {"negative SSHORT resolution unit", {{296, sshort, 1, Le16(-3)}}, "тега ResolutionUnit (296)"},
+        {"negative SSHORT width", {{256, sshort, 1, Le16(-2)}}, "тега ImageWidth (256)"},
+        {"negative SSHORT bits", {{258, sshort, 1, Le16(-8)}}, "тега BitsPerSample (258)"},
+        {"a LONG beyond a SHORT tag", {{284, longType, 1, Le32(65536)}},
+         "значение 65536 тега PlanarConfiguration (284) вне допустимых пределов от 0 до 65535"},
+        // In range whatever the type's sign.
+        {"SSHORT planar configuration 1", {{284, sshort, 1, Le16(1)}}, ""},
+        {"SHORT planar configuration 65535", {{284, shortType, 1, Le16(65535)}}, ""},
+        {"SLONG width", {{256, slong, 1, Le32(2)}}, ""},
+        // Not a type a single number is read from: the default.
+        {"SRATIONAL tile size", {{322, srational, 1, Le32(-1) + Le32(1)}, {323, srational, 1, Le32(-1) + Le32(1)}}, ""},
+        {"FLOAT planar configuration", {{284, flt, 1, Le32(0xF149F2CA)}}, ""},   // -1e30
+        {"RATIONAL fill order", {{266, rational, 1, Le32(2) + Le32(1)}}, ""},
+        {"negative SRATIONAL resolution", {{282, srational, 1, Le32(-300) + Le32(1)}}, ""},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags.tif"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(GreyTiffWith(c.Entries));
+        file.close();
+        const QString said = PictureErrorOf(path);
+        if (*c.Said == 0) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Файл рисунка \"%1\" поврежден: ").arg(path))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.Said))) << said.toStdString();
     }
 }
 

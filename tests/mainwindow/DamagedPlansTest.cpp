@@ -288,9 +288,10 @@ TEST(DamagedPlans, ACutPlanOrABadNumberIsAPlainMessageAndNoReport)
     const qsizetype angle = badNumber.indexOf(EncodeCodePage(QStringLiteral("|пов|")));
     ASSERT_GT(angle, 0);
     badNumber.insert(angle + 5, EncodeCodePage(QStringLiteral("90°")));
-    const int badLine = int(badNumber.left(angle).count('\n')) + 1;
-    ASSERT_GT(badNumber.left(angle).count('\r'), badNumber.left(angle).count("\r\n"))
-        << "lone CRs stand above the bad value";
+    // As a text editor numbers lines: CR LF, a lone CR and a lone LF each end one.
+    const QByteArray above = badNumber.left(angle);
+    const int badLine = int(above.count('\r') + above.count('\n') - above.count("\r\n")) + 1;
+    ASSERT_GT(above.count('\r'), above.count("\r\n")) << "lone CRs stand above the bad value";
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -321,8 +322,8 @@ TEST(DamagedPlans, ACutPlanOrABadNumberIsAPlainMessageAndNoReport)
         const QString& message = run.Messages[0];
         for (const QString& part : c.said)
             EXPECT_TRUE(message.contains(part)) << message.toStdString();
-        // The line is named as a text editor numbers it: the plan's information text,
-        // broken by lone CRs above the bad value, moved the number on by its breaks.
+        // The line is named as a text editor numbers it: the lone CRs that break the
+        // plan's information text above the bad value end lines too.
         if (c.bytes == badNumber) {
             EXPECT_TRUE(message.contains(QStringLiteral("сбой в строке %1 файла").arg(badLine)))
                 << message.toStdString();

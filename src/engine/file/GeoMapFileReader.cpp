@@ -268,8 +268,8 @@ private:
     bool AllLayers = false;
     bool FirstCorner = false;
     bool InfoEndedByBreak = false;   // the last line of the information was empty
-    // The line being read as a text editor numbers it, which the messages name: the lone
-    // CRs that break the information text inside its line start no new one.
+    // The line being read as a text editor numbers it, which the messages name: CR LF,
+    // a lone LF and a lone CR each end one (the information text's breaks too).
     int LineNo = 0;
     int Faults = 0;
     int LastHiddenFault = 0;
@@ -365,17 +365,17 @@ bool TPlanFileReader::Read(const QString& fileName)
         // The file is read a block at a time, so that only one block and the tree being
         // built are in memory, never the whole file beside the tree. A line that goes
         // on past a block waits, with the bytes after it, for the next one.
-        constexpr qint64 BlockSize = 1 << 20;
+        // A file smaller than a block takes a block of its own size.
+        const qint64 blockSize = std::clamp<qint64>(file.size() + 1, 4096, 1 << 20);
         QByteArray block;
         // The unfinished line kept from one block is read on with at least half a block,
         // so that the block's storage stays as it is unless a line is longer than a block.
-        block.reserve(BlockSize + BlockSize / 2);
+        block.reserve(blockSize + blockSize / 2);
         qsizetype kept = 0;       // bytes of an unfinished line at the start of block
         bool skipLf = false;      // a CR ended the last block's last line: an LF after it belongs to it
         Int64 total = 0;
-        int lineFeeds = 0;        // LFs before the line being read
         for (;;) {
-            const qint64 want = std::max<qint64>(BlockSize - kept, BlockSize / 2);
+            const qint64 want = std::max<qint64>(blockSize - kept, blockSize / 2);
             block.resize(kept + want);
             const qint64 got = file.read(block.data() + kept, want);
             if (got < 0 || file.error() != QFileDevice::NoError)
@@ -389,10 +389,8 @@ bool TPlanFileReader::Read(const QString& fileName)
             const char* data = block.constData();
             qsizetype start = 0;
             if (skipLf && n > 0) {
-                if (data[0] == '\n') {
+                if (data[0] == '\n')
                     start = 1;
-                    ++lineFeeds;
-                }
                 skipLf = false;
             }
             while (start < n) {
@@ -405,21 +403,19 @@ bool TPlanFileReader::Read(const QString& fileName)
                 // CR LF, a lone LF and a lone CR each end a line: information text holds
                 // its line breaks as lone CRs.
                 qsizetype next = end;
-                bool lineFeed = false;
                 if (next < n) {
                     if (data[next] == '\r' && next + 1 == n && !last)
                         skipLf = true;   // whether an LF follows shows in the next block
-                    const bool crLf = data[next] == '\r' && next + 1 < n && data[next + 1] == '\n';
-                    lineFeed = crLf || data[next] == '\n';
-                    next += crLf ? 2 : 1;
+                    next += (data[next] == '\r' && next + 1 < n && data[next + 1] == '\n') ? 2 : 1;
                 }
+                // The bar moves whenever the count passes a step: lines seldom end
+                // exactly on one.
+                const Int64 before = total;
                 total += end - start;
-                if (total % setup.Step == 0)
+                if (total / setup.Step != before / setup.Step)
                     Ui.SetProgressPosition(TEngineProgressBar::Reading,
                                            static_cast<int>(std::min<Int64>(total, setup.Maximum)));
-                LineNo = lineFeeds + 1;
-                if (lineFeed)
-                    ++lineFeeds;   // counted now: the dispatch below names this line
+                ++LineNo;
                 if (end == start) {
                     if (const TFrame* top = Top(); top && top->Kind == TSection::Info)
                         InfoEndedByBreak = true;

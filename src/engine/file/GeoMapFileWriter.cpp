@@ -64,7 +64,9 @@ public:
 // apart from the others.
 class TDeviceSink : public TLineSink {
 public:
-    explicit TDeviceSink(QIODevice* out) : Out(out), Block(out ? BlockSize + 4096 : 0) {}
+    // The block starts small and grows as lines come, up to a whole block before it is
+    // written: a plan of a few lines is not made to fill a megabyte with zeros.
+    explicit TDeviceSink(QIODevice* out) : Out(out), Block(out ? 64 * 1024 : 0) {}
 
     void Line(QStringView head, QStringView tail) override
     {

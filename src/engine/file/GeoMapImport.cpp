@@ -32,8 +32,10 @@ TReadingProgress::~TReadingProgress() { Ui.SetProgressPosition(TEngineProgressBa
 
 void TReadingProgress::AddLine(qsizetype length)
 {
+    // The bar moves whenever the count passes a step: lines seldom end exactly on one.
+    const qint64 before = Total;
     Total += length;
-    if (Total % Step == 0)
+    if (Total / Step != before / Step)
         Ui.SetProgressPosition(TEngineProgressBar::Reading,
                                static_cast<int>(std::min<qint64>(Total, Maximum)));
 }

@@ -16,8 +16,8 @@
 class TEngineServices;
 
 // The reading bar as the native reader drives it: maximum the file's size, step a
-// fiftieth of it in whole tens (at least 1), the position moved when the running total
-// of line lengths is a multiple of the step, 0 again when the object goes.
+// fiftieth of it in whole tens (at least 1), the position moved whenever the running
+// total of line lengths passes a multiple of the step, 0 again when the object goes.
 class TReadingProgress {
 public:
     TReadingProgress(TEngineServices& ui, qint64 fileSize);

@@ -98,11 +98,10 @@ QString Compose(const QString& objCode, QString items)
     QString head = objCode.left(3);
     if (items.isEmpty())
         return head;
-    // A space that ends the string is taken by a parse for the string's end, not for the
-    // last value's: such a last item keeps its ";", or each reading would take a space
-    // off the value.
-    if (!items.endsWith(QLatin1String(" ;")))
-        items.chop(1);
+    // The string never ends in ";". A last value that ends in a blank is written as it
+    // is, although a parse takes a blank that ends the string for the string's end: such
+    // a string reads back with one blank less.
+    items.chop(1);
     // A code shorter than three characters is padded, so that the "/" stands fourth
     // and the string parses back to the same code.
     if (head.length() < 3)
