@@ -2,6 +2,7 @@
 // the result, and the classifier choice that fills the edit only.
 #include "DialogsTestSupport.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/file/UnitOpenFilter.h"
 #include "engine/GeoMap.h"
 #include "semantics/codec/SemDialogs.h"
@@ -151,9 +152,7 @@ TEST_F(ProgramWindows, OpenFilterChooseFillsTheEditOnly)
 TEST(OpenFilterWithoutMainPlan, AnswersCancel)
 {
     TScopedProgramDialogHooks none;
-    TGeoMap* saved = MainMap;
-    MainMap = nullptr;
+    const TScopedMainWindowServices noWindow(nullptr);
     EXPECT_EQ(OpenFilterDlg(), mrCancel);
     ResetOpenFilter();   // nothing to reset, nothing raised
-    MainMap = saved;
 }
