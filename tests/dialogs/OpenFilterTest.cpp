@@ -134,7 +134,7 @@ TEST_F(ProgramWindows, OpenFilterChooseFillsTheEditOnly)
         EXPECT_EQ(Control<QLineEdit>(w, "edRepLine")->text(), QStringLiteral("ЛИН/Ф011"));
         EXPECT_FALSE(Control<QCheckBox>(w, "cbRepLine")->isChecked());
         Click(w, "Button3");
-        SaveWindowPicture(w, QStringLiteral("open-filter"));
+        SaveReviewPicture(*w, QStringLiteral("open-filter"));
         Click(w, "BitBtn1");
     });
     EXPECT_EQ(ShowFilter(filter), mrOk);
