@@ -1,7 +1,7 @@
 // The traverse built from an SDR file with scripted answers in the three small windows:
 // the names, left angles and mean distances written into the table, the station window's
-// own arithmetic, and the picks and answers that stop the fill. Setting
-// VELMORA_PNG_DIR writes the three windows there as PNGs.
+// own arithmetic, the picks and answers that stop the fill, and the three windows shown
+// whole. Setting VELMORA_PNG_DIR writes them there as PNGs.
 #include "SurveyTestSupport.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "support/ModalScript.h"
@@ -36,7 +36,8 @@ TModalScript::TStep ChooseType(int type)
         auto* form = qobject_cast<TFormSelectTheoTypeDialog*>(w);
         QRadioButton* const radios[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
         radios[type - 1]->setChecked(true);
-        SaveReviewPicture(*w, "traverse-type");
+        // Guards the window's title, which its 330 pixels cut under a window manager.
+        LookAtWindow(*w, "traverse-type");
         Press(w, "BitBtn1");
     };
 }
@@ -59,7 +60,7 @@ TModalScript::TStep Pick(QStringList names, QStringList* offered = nullptr)
                 form->BitBtn2Click();
             }
         }
-        SaveReviewPicture(*w, "traverse-pick");
+        LookAtWindow(*w, "traverse-pick");
         Press(w, "BitBtn1");
     };
 }
@@ -79,7 +80,7 @@ TModalScript::TStep Station(int station, int prev, int next, const char* review 
             form->BitBtn3Click();
         }
         if (review)
-            SaveReviewPicture(*w, review);
+            LookAtWindow(*w, review);
         Press(w, "BitBtn1");
     };
 }
@@ -125,6 +126,7 @@ QStringList Cells(const TTraverseTable& t, int row, std::initializer_list<int> c
 
 TEST_F(TraverseSdrRun, ClosedTraverseIsFilledAndComputesAsTypedByHand)
 {
+    const TLaptopScreen laptop;
     TFormTheodolit form;
     QStringList offered;
     TModalScript script;
