@@ -34,6 +34,7 @@ TFormMap::TFormMap(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), Arguments(arguments)
 {
     FormMap = this;
+    SetMainWindowServices(this);
     setObjectName(QStringLiteral("FormMap"));
     if (!IsHeadless())
         setWindowOpacity(1.0 / 255);   // almost invisible until the start timer fades it in
@@ -98,6 +99,8 @@ TFormMap::~TFormMap()
     FormDestroy();
     if (FormMap == this)
         FormMap = nullptr;
+    if (MainWindowServices() == this)
+        SetMainWindowServices(nullptr);
 }
 
 void TFormMap::BuildMenus()

@@ -5,6 +5,7 @@
 // bodies are split by topic (UnitMap*.cpp), one file per interaction family.
 #pragma once
 
+#include "dialogs/MainWindowServices.h"
 #include "engine/EngineServices.h"
 #include "engine/commands/MapCommand.h"
 #include "foundation/GeoTypes.h"
@@ -77,17 +78,6 @@ private:
     TFormMap& Form;   // link, not owned
 };
 
-// A node of the line or polygon under construction.
-struct RCreateNode {
-    TGeoPoint Point;
-    std::uint8_t SegmentType = 0;    // 0 main, 1 special I, 2 special II
-    std::uint8_t SegmentStyle = 0;   // 0 and 1 visible, 2 hidden
-    std::uint8_t NodeLine = 0;       // line to the corner: 0 yes, 1 no
-    std::uint8_t NodePicture = 0;    // picture in the corner: 0 yes, 1 no
-    std::uint8_t Curve = 0;          // 1: a curve node (every node of a traced contour)
-};
-using TCreateNodeArr = std::vector<RCreateNode>;
-
 // A setting of the settings file: its key line and the field it holds.
 struct TSettingsKey {
     const char* Key;     // "@Область привязки"
@@ -113,7 +103,7 @@ private:
     int FCount = 0;
 };
 
-class TFormMap : public QMainWindow, public TEngineServices {
+class TFormMap : public QMainWindow, public TEngineServices, public TMainWindowServices {
     Q_OBJECT
 public:
     explicit TFormMap(const QStringList& arguments = {}, QWidget* parent = nullptr);
@@ -288,7 +278,7 @@ public:
     std::int32_t PlanColorDialogColor = 0;
 
     // ---- Modes (UnitMapModes.cpp) ------------------------------------------------------
-    void SetMouseMode(TMouseMode Mode, std::uint8_t Step, bool Press);
+    void SetMouseMode(TMouseMode Mode, std::uint8_t Step, bool Press) override;
     void SaveMouseMode();
     void RestoreMouseMode();
     void ShowObjectDestination();
@@ -551,7 +541,7 @@ public:
     // The outline of the selected object moved by (dX, dY) plan metres.
     void DrawDragOutline(Extended dX, Extended dY);
     // The constructions palette's base line from P1 to P2 with its barbs.
-    void ConstructionPreview(const TGeoPoint& P1, const TGeoPoint& P2);
+    void ConstructionPreview(const TGeoPoint& P1, const TGeoPoint& P2) override;
     // Every band not on the screen any more (the picture was copied over them).
     void MarkBandsUndrawn();
     // The row handlers that draw bands.
@@ -585,7 +575,7 @@ public:
     TGeoPoint CreationPoint() const;
     void CreatePointObject();
     void CreateTextObject();
-    void CreatePointByCoordinates(Extended X, Extended Y);
+    void CreatePointByCoordinates(Extended X, Extended Y) override;
     void SetBaseLinePoint();
     // The left-button releases of the creation modes: the band step, then the creator.
     void CreatePointRelease();
@@ -597,8 +587,8 @@ public:
     void CreatePolygonObject();
     void CreateStripObject();
     void CreateCircleObject();
-    void CreateLineFromNodes();
-    void CreatePolygonFromNodes();
+    void CreateLineFromNodes() override;
+    void CreatePolygonFromNodes() override;
     void CircleRelease();
     // The polygon node attributes of the pop-up's items (-1: that one unchanged; style 0
     // is "Видимый сегмент", visible by the type).
@@ -645,7 +635,7 @@ public:
     // when the object must not be made (no layer name, the sheet question cancelled, a
     // negative index).
     bool ChooseDestination(const TGeoPoint& point, int lm, const QString& sem, int& page,
-                           int& layer);
+                           int& layer) override;
 
     // TEngineServices: the window side of the main plan.
     void SetPanelText(TEnginePanel panel, const QString& text) override;
@@ -669,6 +659,22 @@ public:
     // it (UnitMapPrinter.cpp).
     QSize PrinterPageSize() override;
     void PrintPicture(const QImage& picture) override;
+
+    // TMainWindowServices: what the dialogs and the survey windows reach, in force from
+    // the window's creation to its end (UnitMapServices.cpp); the creators, the mode
+    // setter and the destination rule above are its members too.
+    TGeoMap* MainPlan() override;
+    QWidget* Window() override;
+    QString& CreationCode(int lm) override;
+    TCreateNodeArr& CreationNodes() override;
+    RObjectDest CreationSettings() const override;
+    void SetCreationSettings(const RObjectDest& values) override;
+    bool PointDirectionDragged() const override;
+    QString PointCaptionGroup() const override;
+    TExSpeedButton* NoSemanticsButton() override;
+    TExSpeedButton* ConstructionsButton() override;
+    void PauseAutosave(bool paused) override;
+    QImage StartPicture() override;
 
     // ---- Fields other windows read and write --------------------------------------------
     std::array<QString, 18> LastStamp;

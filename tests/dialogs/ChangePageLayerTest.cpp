@@ -212,7 +212,7 @@ TEST_F(MoveObjects, TheWindowChoosesTheDestinationAsTheUserDoes)
         pages->setCurrentIndex(1);
         emit pages->activated(1);
         EXPECT_EQ(layers->currentIndex(), 0);
-        SaveWindowPicture(w, QStringLiteral("move-window"));
+        SaveReviewPicture(*w, QStringLiteral("move-window"));
         Control<QPushButton>(w, "BitBtn1")->click();
     });
     EXPECT_EQ(ChangePointPageLayerDlg(page, layer, index), mrOk);

@@ -189,7 +189,7 @@ TEST_F(CoordTableWindow, AWordTableFileFillsThreeCellsPerRow)
                                                    QStringLiteral("||")}));
     EXPECT_EQ(form.NR->value(), 3);
     EXPECT_EQ(Filters, QStringList(QStringLiteral("Таблица Word в текст.виде (3кол) (*.txt)")));
-    SaveWindowPicture(&form, QStringLiteral("create-coord-obj-word"));
+    SaveReviewPicture(form, QStringLiteral("create-coord-obj-word"));
 
     // A file that cannot be read is said and leaves the table as it was.
     Chosen = Dir.path() + QStringLiteral("/нет.txt");
@@ -218,7 +218,7 @@ TEST_F(CoordTableWindow, ADatFileFillsTheHeightPage)
     form.PageControl1->setCurrentWidget(form.TabSheet2);
     EXPECT_EQ(form.NR->value(), 3);
     form.resize(form.size());
-    SaveWindowPicture(&form, QStringLiteral("create-coord-obj"));
+    SaveReviewPicture(form, QStringLiteral("create-coord-obj"));
 }
 
 TEST_F(CoordTableWindow, EveryRowIsCheckedBeforeAnythingIsMade)

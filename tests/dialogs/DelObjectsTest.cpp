@@ -92,7 +92,7 @@ TEST_F(DelObjectsWindow, SelectedSheetsGiveOneCommandEach)
         ClickLine(w, "lbPages", 2, true);
         Click(w, "chLines");
         TypeInto(w, "eOld", QStringLiteral("T"));
-        SaveWindowPicture(w, QStringLiteral("DelObjects"));
+        SaveReviewPicture(*w, QStringLiteral("DelObjects"));
         Enter(w);
     });
     EXPECT_EQ(DelObjectsDlg(), mrOk);
@@ -117,7 +117,7 @@ TEST_F(DelObjectsWindow, SelectedLayersOfOneSheetAndTheCloseBox)
         ClickLine(w, "lbLayers", 3, false);
         ClickLine(w, "lbLayers", 4, true);
         TypeInto(w, "eOld", QStringLiteral("РАС"));
-        SaveWindowPicture(w, QStringLiteral("DelObjectsLayers"));
+        SaveReviewPicture(*w, QStringLiteral("DelObjectsLayers"));
         CloseBox(w);   // the window acts however it is closed
     });
     EXPECT_EQ(DelObjectsDlg(), mrCancel);
@@ -197,7 +197,7 @@ TEST_F(MainPlanWindows, SelectPageGivesTheChosenSheetOrMinusOne)
             for (int i = 0; i < c.Downs; ++i)
                 QTest::keyClick(box, Qt::Key_Down);
             if (c.Sheets == 3 && c.Downs == 2)
-                SaveWindowPicture(w, QStringLiteral("SelectPage"));
+                SaveReviewPicture(*w, QStringLiteral("SelectPage"));
             c.Cancel ? Esc(w) : Enter(w);
         });
         EXPECT_EQ(SelectPageDlg(sheet), c.Result);

@@ -1,17 +1,15 @@
 // What the tests of the program's windows share: the real windows for a test's span,
-// the controls found by name as the user would find them, typing into a field, and
-// the pictures saved for review.
+// the controls found by name as the user would find them, typing into a field, and the
+// windows looked at (support/WindowReview.h).
 #pragma once
 
 #include "dialogs/general/InputDialogs.h"
 #include "foundation/ProgramDialogs.h"
+#include "support/WindowReview.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QImage>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -63,16 +61,4 @@ inline void Click(QWidget* window, const char* name)
     if (auto* control = Control<QWidget>(window, name))
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
                           QPoint(std::min(10, control->width() / 2), control->height() / 2));
-}
-
-// The window's picture under $VELMORA_PNG_DIR (or the temporary folder's velmora-png).
-inline QString SaveWindowPicture(QWidget* window, const QString& name)
-{
-    QString folder = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMORA_PNG_DIR"));
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/velmora-png");
-    QDir().mkpath(folder);
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
-    return file;
 }

@@ -93,7 +93,7 @@ TEST_F(MainPlanWindows, MaskedInputShowsTheValueAndItsMessage)
     TModalScript script;
     script.Then("TFormInpNomStrDialog", [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Рамка планшета"));
-        SaveWindowPicture(w, QStringLiteral("InpNomStrDialog"));
+        SaveReviewPicture(*w, QStringLiteral("InpNomStrDialog"));
         Enter(w);
     });
     EXPECT_EQ(InpNomStrDialog(value, QStringLiteral("Рамка планшета"),
@@ -103,7 +103,7 @@ TEST_F(MainPlanWindows, MaskedInputShowsTheValueAndItsMessage)
     value = QStringLiteral("033А01");
     TModalScript second;
     second.Then("TFormInpMaskStrDialog", [](QWidget* w) {
-        SaveWindowPicture(w, QStringLiteral("InpMaskStrDialog"));
+        SaveReviewPicture(*w, QStringLiteral("InpMaskStrDialog"));
         Enter(w);
     });
     EXPECT_EQ(InpMaskStrDialog(value, QStringLiteral("Растровый планшет"),
@@ -130,7 +130,7 @@ TEST_F(MainPlanWindows, SheetByNomenclatureShowsCornersAndTheSheet)
         // Typing over a corner gives the computed corner back.
         TypeInto(w, "NumEdit3", QStringLiteral("7"));
         EXPECT_EQ(Text(w, "NumEdit3"), QStringLiteral("11500"));
-        SaveWindowPicture(w, QStringLiteral("FindPlanCoord"));
+        SaveReviewPicture(*w, QStringLiteral("FindPlanCoord"));
 
         const int views = Map->MapViews.GetCount();
         Click(w, "Button1");
@@ -218,7 +218,7 @@ TEST_F(MainPlanWindows, SheetByCoordinatesNamesAndShowsIt)
         TypeInto(w, "ResY", QStringLiteral("21100,75"));   // either separator, decimals kept
         EXPECT_EQ(Control<QLabel>(w, "Label1")->text(), QStringLiteral("33-Б-5"));
         ASSERT_TRUE(ButtonOn(w));
-        SaveWindowPicture(w, QStringLiteral("FindPlanNom"));
+        SaveReviewPicture(*w, QStringLiteral("FindPlanNom"));
         Click(w, "Button1");
         const RMapView& v = *Map->MapViews.Item;
         EXPECT_EQ(v.ViewXMin, 11500);

@@ -168,7 +168,7 @@ TEST_F(ProgramWindows, CoordinateStepButtons)
         Click(w, "downright");
         EXPECT_EQ(Control<QLineEdit>(w, "NumEdit1")->text(), QStringLiteral("99.500"));
         EXPECT_EQ(Control<QLineEdit>(w, "NumEdit2")->text(), QStringLiteral("200.500"));
-        SaveWindowPicture(w, QStringLiteral("inp-coord"));
+        SaveReviewPicture(*w, QStringLiteral("inp-coord"));
         Esc(w);
     });
     EXPECT_EQ(InpCoordDialog(QStringLiteral("Привязка растра"), x, y), mrCancel);
@@ -308,7 +308,7 @@ TEST_F(ProgramWindows, HotKeysShowTheReferenceText)
         EXPECT_EQ(w->focusWidget(), memo);
         EXPECT_EQ(memo->toPlainText().split(QLatin1Char('\n')), lines);
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-        SaveWindowPicture(w, QStringLiteral("hot-keys"));
+        SaveReviewPicture(*w, QStringLiteral("hot-keys"));
         Click(w, "Button1");
     });
     EXPECT_EQ(ShowHotKeys(), mrOk);
@@ -328,7 +328,7 @@ TEST_F(ProgramWindows, AboutOpensTheLicencePage)
     EXPECT_EQ(about.ProgramName->text(), QStringLiteral("Velmora 6.0"));
     emit about.LicenceLink->linkActivated(QStringLiteral("licence"));
     EXPECT_EQ(launched, LicenceFileName());
-    SaveWindowPicture(&about, QStringLiteral("about"));
+    SaveReviewPicture(about, QStringLiteral("about"));
 
     const std::pair<TModalScript::TStep, TModalResult> cases[] = {{Enter, mrOk}, {Esc, mrCancel}};
     for (const auto& [act, expected] : cases) {
@@ -338,26 +338,53 @@ TEST_F(ProgramWindows, AboutOpensTheLicencePage)
     }
 }
 
-TEST_F(ProgramWindows, PicturesForReview)
+// The small input windows, with the texts their callers give them, show whole on a
+// laptop's screen, every caption whole.
+TEST_F(ProgramWindows, SmallInputWindowsShowWhole)
 {
-    const QString message = QStringLiteral("Введите шаг сечения рельефа, м\rдля интерполяции высот");
-    TFormInpIntDialog integer(5, QStringLiteral("Интерполяция высот"), message);
-    SaveWindowPicture(&integer, QStringLiteral("inp-int"));
-    TFormInpFltDialog real(0.05L, QStringLiteral("Точность построения"),
-                           QStringLiteral("введите отклонения прямых от окружности"));
-    SaveWindowPicture(&real, QStringLiteral("inp-flt"));
-    TFormInpOtm otm(154.3L);
-    SaveWindowPicture(&otm, QStringLiteral("inp-otm"));
-    TForm2WayDialog twoWay(QStringLiteral("Вставка"), QStringLiteral("Вставить штамп или рамку листа?"),
-                           QStringLiteral("Штамп"), QStringLiteral("Рамка"));
-    SaveWindowPicture(&twoWay, QStringLiteral("ask-2way"));
-    TFormInp3IntDialog three(1, 10, 0, QStringLiteral("Настройка копирования"),
-                             QStringLiteral("число копий"), QStringLiteral("смещение по X"),
-                             QStringLiteral("смещение по Y"));
-    SaveWindowPicture(&three, QStringLiteral("inp-3int"));
-    TFormInp2IntDialog two(200, 200, QStringLiteral("Разрешение растра"),
-                           QStringLiteral("по горизонтали, DPI"), QStringLiteral("по вертикали, DPI"));
-    SaveWindowPicture(&two, QStringLiteral("inp-2int"));
-    TFormInpAngleDialog angle(123.456L, QStringLiteral("Ввод угла"));
-    SaveWindowPicture(&angle, QStringLiteral("inp-angle"));
+    const TLaptopScreen laptop;
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<QWidget>()> Make;
+    };
+    const Case cases[] = {
+        {"inp-int",
+         [] {
+             return std::make_unique<TFormInpIntDialog>(
+                 5, QStringLiteral("Интерполяция высот"),
+                 QStringLiteral("Введите шаг сечения рельефа, м\rдля интерполяции высот"));
+         }},
+        {"inp-flt",
+         [] {
+             return std::make_unique<TFormInpFltDialog>(0.05L, QStringLiteral("Точность построения"),
+                                                        QStringLiteral("введите отклонения прямых от окружности"));
+         }},
+        {"inp-otm", [] { return std::make_unique<TFormInpOtm>(154.3L); }},
+        {"ask-2way",
+         [] {
+             return std::make_unique<TForm2WayDialog>(QStringLiteral("Вставка"),
+                                                      QStringLiteral("Вставить штамп или рамку листа?"),
+                                                      QStringLiteral("Штамп"), QStringLiteral("Рамка"));
+         }},
+        {"inp-3int",
+         [] {
+             return std::make_unique<TFormInp3IntDialog>(1, 10, 0, QStringLiteral("Настройка копирования"),
+                                                         QStringLiteral("число копий"),
+                                                         QStringLiteral("смещение по X"),
+                                                         QStringLiteral("смещение по Y"));
+         }},
+        {"inp-2int",
+         [] {
+             return std::make_unique<TFormInp2IntDialog>(200, 200, QStringLiteral("Разрешение растра"),
+                                                         QStringLiteral("по горизонтали, DPI"),
+                                                         QStringLiteral("по вертикали, DPI"));
+         }},
+        {"inp-angle", [] { return std::make_unique<TFormInpAngleDialog>(123.456L, QStringLiteral("Ввод угла")); }},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QWidget> window = c.Make();
+        window->show();
+        QApplication::processEvents();
+        LookAtWindow(*window, QString::fromLatin1(c.Name));
+    }
 }

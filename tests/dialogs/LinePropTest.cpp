@@ -120,7 +120,7 @@ TEST_F(LineWindow, TheWindowShowsTheLine)
         Control<TExSlider>(w, "ExSlider1")->SetValue(3);
         EXPECT_TRUE(ListLines(w, "TLBNodes")[1].startsWith(QStringLiteral("1   (   3,000    4,000)")));
         Control<TExSlider>(w, "ExSlider1")->SetValue(2);
-        SaveWindowPicture(w, QStringLiteral("line-window"));
+        SaveReviewPicture(*w, QStringLiteral("line-window"));
         CloseBox(w);
     });
     EXPECT_EQ(LinePropDlg(page, layer, index, false), mrCancel);
@@ -356,7 +356,7 @@ TEST_F(LineWindow, TheNodeWindowWritesBackWhateverCloseIt)
         EXPECT_TRUE(Control<QRadioButton>(w, "rbNodeSpecial")->isChecked());
         EXPECT_TRUE(Control<QRadioButton>(w, "rbSegmFirst")->isChecked());
         EXPECT_TRUE(Control<QCheckBox>(w, "cbInv")->isChecked());
-        SaveWindowPicture(w, QStringLiteral("line-node-window"));
+        SaveReviewPicture(*w, QStringLiteral("line-node-window"));
         Enter(w);
     });
     EXPECT_EQ(LineNodePropDlg(2, x, y, type, shift, segment, counter, inverted), mrOk);

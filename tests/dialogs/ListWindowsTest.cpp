@@ -597,7 +597,7 @@ TEST_F(ListWindows, EnterClosesWithOneAndEscWithTwo)
     EXPECT_EQ(rastrs->result(), -1) << "the rasters window takes no Esc";
 }
 
-// The seven windows as a surveyor sees them, for review.
+// The seven windows as a surveyor sees them: each shows whole, every caption whole.
 TEST_F(ListWindows, Pictures)
 {
     Commands({"mcNewPage=<Северный>", "mcNewPage=<Южный квартал>", "mcNewLayer=<0><Здания>",
@@ -614,10 +614,10 @@ TEST_F(ListWindows, Pictures)
               "{0}][{90,00}{95,00}{-1,00}{0}{0}{0}{0}][{80,00}{95,00}{-1,00}{2}{0}{0}{0}]><0><><0,00><0,00>"
               "<><-1>",
               "mcSetPageProp=<1><Южный квартал><0>"});
+    const TLaptopScreen laptop;
     const auto picture = [&](TFormListBase& w, const char* name) {
         SelectLines(w, {0});
-        const QString file = SaveWindowPicture(&w, QString::fromLatin1(name));
-        EXPECT_FALSE(QImage(file).isNull());
+        LookAtWindow(w, QString::fromLatin1(name));
         EXPECT_GT(w.LB->count(), 0) << name;
     };
     picture(*Open<TFormPages>(), "list-pages");

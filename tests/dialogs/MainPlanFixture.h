@@ -1,7 +1,7 @@
 // The windows that work on the main plan: a plan of the run's program folder (its layer
-// rules and classifier) as MainMap,
-// linked to a scripted window whose drawing surface is 600 by 400 pixels, with the real
-// find, nomenclature, sheet, delete and transformation windows behind their hooks.
+// rules and classifier) as the main window's plan, linked to a scripted window whose
+// drawing surface is 600 by 400 pixels, with the real find, nomenclature, sheet, delete
+// and transformation windows behind their hooks.
 #pragma once
 
 #include "DialogsTestSupport.h"
@@ -11,6 +11,7 @@
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
 #include "platform/CodePage.h"
+#include "support/FakeMainWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestRun.h"
 
@@ -26,12 +27,12 @@ protected:
         Map = std::make_unique<TGeoMap>();
         Window.Surface = QSize(600, 400);
         Map->Services = &Window;
-        MainMap = Map.get();
+        MainWindow.emplace(Map.get());
     }
 
     void TearDown() override
     {
-        MainMap = nullptr;
+        MainWindow.reset();
         Map.reset();
         Run.reset();
     }
@@ -55,4 +56,5 @@ protected:
     std::optional<TTestRun> Run;
     TFakeEngineServices Window;
     std::unique_ptr<TGeoMap> Map;
+    std::optional<TFakeMainWindow> MainWindow;
 };

@@ -176,7 +176,7 @@ TEST_F(ObjectDestWindow, ACharacterThePlanCannotHoldIsRefusedAsItIsTyped)
         TypeInto(w, "eText", QStringLiteral("Улα"));
         EXPECT_EQ(edit->text(), QStringLiteral("Ул"));
         EXPECT_EQ(note->text(), QStringLiteral("Знак \"α\" нельзя сохранить в плане: его нет в кодовой странице 1251"));
-        SaveWindowPicture(w, QStringLiteral("object-dest-refused-character"));
+        SaveReviewPicture(*w, QStringLiteral("object-dest-refused-character"));
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, tree);
         QApplication::sendEvent(edit, &press);
         EXPECT_EQ(edit->text(), QStringLiteral("Ул"));
@@ -394,11 +394,11 @@ TEST_F(ObjectDestWindow, TheTextPagesHideTheCaptionPanelAndThePrecision)
             EXPECT_EQ(Control<QGroupBox>(w, "gbPrecision")->isVisible(), !text);
             EXPECT_EQ(Control<QTabWidget>(w, "pcObjects")->size(), text ? QSize(524, 220) : QSize(426, 163));
             EXPECT_EQ(w->height(), text ? 308 : 419);
-            SaveWindowPicture(w, QString::fromLatin1(pictures[page]));
+            SaveReviewPicture(*w, QString::fromLatin1(pictures[page]));
         }
         ClickTab(w, "pcObjects", 3);
         ClickTab(w, "pcText", 1);
-        SaveWindowPicture(w, QStringLiteral("object-dest-texts-font"));
+        SaveReviewPicture(*w, QStringLiteral("object-dest-texts-font"));
         Press(w, "BitBtn1");
     }, shown);
 }

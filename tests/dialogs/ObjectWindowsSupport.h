@@ -11,6 +11,7 @@
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ServDialogs.h"
 #include "semantics/signs/Symbols.h"
+#include "support/FakeMainWindow.h"
 #include "support/ModalScript.h"
 #include "support/TestHelpers.h"
 #include "support/TestRun.h"
@@ -24,7 +25,7 @@ protected:
     {
         Run.emplace(QStringList{QStringLiteral("Слои"), QStringLiteral("Шрифты")});
         Map = std::make_unique<TGeoMap>();
-        MainMap = Map.get();
+        MainWindow.emplace(Map.get());
         Map->DoCommand(mcNewMap, TCommandParams().Int(500).Text(QString()));
         InstallProgramDialogWindows();
         InstallObjectWindows();
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         Dialogs.reset();
-        MainMap = nullptr;
+        MainWindow.reset();
         Map.reset();
         Run.reset();
     }
@@ -70,6 +71,7 @@ protected:
     TSeparatorScope Separators{u','};
     std::optional<TTestRun> Run;
     std::unique_ptr<TGeoMap> Map;
+    std::optional<TFakeMainWindow> MainWindow;
     TScopedProgramDialogHooks Scope;
     std::unique_ptr<TScopedDialogHooks> Dialogs;
     QStringList Messages;   // messages and questions

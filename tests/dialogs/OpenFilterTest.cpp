@@ -2,6 +2,7 @@
 // the result, and the classifier choice that fills the edit only.
 #include "DialogsTestSupport.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/file/UnitOpenFilter.h"
 #include "engine/GeoMap.h"
 #include "semantics/codec/SemDialogs.h"
@@ -133,7 +134,7 @@ TEST_F(ProgramWindows, OpenFilterChooseFillsTheEditOnly)
         EXPECT_EQ(Control<QLineEdit>(w, "edRepLine")->text(), QStringLiteral("ЛИН/Ф011"));
         EXPECT_FALSE(Control<QCheckBox>(w, "cbRepLine")->isChecked());
         Click(w, "Button3");
-        SaveWindowPicture(w, QStringLiteral("open-filter"));
+        SaveReviewPicture(*w, QStringLiteral("open-filter"));
         Click(w, "BitBtn1");
     });
     EXPECT_EQ(ShowFilter(filter), mrOk);
@@ -151,9 +152,7 @@ TEST_F(ProgramWindows, OpenFilterChooseFillsTheEditOnly)
 TEST(OpenFilterWithoutMainPlan, AnswersCancel)
 {
     TScopedProgramDialogHooks none;
-    TGeoMap* saved = MainMap;
-    MainMap = nullptr;
+    const TScopedMainWindowServices noWindow(nullptr);
     EXPECT_EQ(OpenFilterDlg(), mrCancel);
     ResetOpenFilter();   // nothing to reset, nothing raised
-    MainMap = saved;
 }

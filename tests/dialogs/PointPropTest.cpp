@@ -138,7 +138,7 @@ TEST_F(PointWindow, TheWindowShowsThePoint)
         EXPECT_TRUE(Control<QToolButton>(w, "sbCapLineOff")->isChecked());
         EXPECT_FALSE(Control<QPushButton>(w, "btProp")->isEnabled());
         EXPECT_FALSE(Control<QPushButton>(w, "btDel")->isEnabled());
-        SaveWindowPicture(w, QStringLiteral("point-window"));
+        SaveReviewPicture(*w, QStringLiteral("point-window"));
         Esc(w);
     });
     EXPECT_EQ(PointPropDlg(page, layer, index, false), mrCancel);
@@ -202,7 +202,7 @@ TEST_F(PointWindow, AddAndPropertiesOpenTheSettingWindow)
         EXPECT_EQ(Control<QLineEdit>(w, "neAngle")->text(), QStringLiteral("12,25"));
         EXPECT_EQ(Control<TExSlider>(w, "ExSlider2")->Value(), 12);
         Click(w, "sbOn");
-        SaveWindowPicture(w, QStringLiteral("caption-setting-window"));
+        SaveReviewPicture(*w, QStringLiteral("caption-setting-window"));
         Click(w, "BitBtn1");
     });
     // "Свойства" on the first: closed with the close box, the values still go back.

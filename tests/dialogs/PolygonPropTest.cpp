@@ -115,7 +115,7 @@ TEST_F(PolygonWindow, AreaAndPerimeterFollowTheContours)
                   EXPECT_TRUE(node.Done());
                   EXPECT_EQ(Area(w), QStringLiteral("Площадь полигона=146,000кв.м.; 0,015га; "
                                                     "периметр, внешний контур=54,142м"));
-                  SaveWindowPicture(w, QStringLiteral("polygon-window"));
+                  SaveReviewPicture(*w, QStringLiteral("polygon-window"));
                   Click(w, "BitBtn1");
               }),
               mrOk);
@@ -253,7 +253,7 @@ TEST_F(PolygonWindow, HolesAreAddedOpenedAndDeletedByTheirRule)
             TypeInto(n, "neX", QStringLiteral("7"));
             Click(n, "rbSegmStyleHide");
             Click(n, "cbCornerPic");
-            SaveWindowPicture(n, QStringLiteral("hole-node-window"));
+            SaveReviewPicture(*n, QStringLiteral("hole-node-window"));
             CloseBox(n);
         });
         Click(c, "btNodesAdd");
@@ -318,7 +318,7 @@ TEST_F(PolygonWindow, TheOuterNodeWindowWritesBackWhateverCloseIt)
         EXPECT_TRUE(Control<QRadioButton>(w, "rbSegmStyleSpecial")->isChecked());
         EXPECT_FALSE(Control<QCheckBox>(w, "cbCornerLine")->isChecked());
         EXPECT_TRUE(Control<QCheckBox>(w, "cbCornerPic")->isChecked());
-        SaveWindowPicture(w, QStringLiteral("polygon-node-window"));
+        SaveReviewPicture(*w, QStringLiteral("polygon-node-window"));
         Click(w, "cbPicPosAuto");
         EXPECT_FALSE(Control<QLineEdit>(w, "nePicPos")->isEnabled());
         Click(w, "rbSegmTypeMain");
@@ -346,7 +346,7 @@ TEST_F(PolygonWindow, TheContourWindowRunsTheNodeOperations)
         EXPECT_TRUE(Control<QPushButton>(w, "btNodesGoFirst")->isEnabled());
         ClickLine(w, "TLB", 3);
         Click(w, "btNodesGoFirst");
-        SaveWindowPicture(w, QStringLiteral("hole-window"));
+        SaveReviewPicture(*w, QStringLiteral("hole-window"));
         CloseBox(w);
     });
     IntrPolygonPropDlg(1, contour);

@@ -84,7 +84,7 @@ TEST_F(RasterProp, ShowsTheRasterAndItsFileState)
     const QImage preview = form.Image1->pixmap().toImage();
     EXPECT_EQ(preview.width(), 2 * preview.height());
     EXPECT_EQ(preview.pixel(5, 5), qRgb(0, 100, 200));
-    SaveWindowPicture(&form, QStringLiteral("raster-prop"));
+    SaveReviewPicture(form, QStringLiteral("raster-prop"));
 }
 
 // The preview runs the engine's filter of a loaded raster: the window shows what the plan
@@ -128,7 +128,7 @@ TEST_F(RasterProp, ResetThenCloseSendsWhatTheWindowShows)
     EXPECT_EQ(Shown(form), qRgb(0, 0, 0));   // a new raster's brightness 200
     form.slLight->setValue(40);
     form.slGreen->setValue(70);
-    SaveWindowPicture(&form, QStringLiteral("raster-prop-filtered"));
+    SaveReviewPicture(form, QStringLiteral("raster-prop-filtered"));
     Click(&form, "ExSpeedButton1");
     EXPECT_EQ(form.slLight->value(), 100);
     EXPECT_EQ(form.slGreen->value(), 100);

@@ -103,7 +103,7 @@ TEST_F(RunTree, PreselectsTheRunningComputerUserLastDateAndLastRun)
     EXPECT_EQ(Items(window.TextListBox2), (QStringList{QStringLiteral("1.500"), QStringLiteral("2.500")}));
     window.TextListBox2->setCurrentRow(1);
     window.show();
-    SaveWindowPicture(&window, QStringLiteral("Restore"));
+    SaveReviewPicture(window, QStringLiteral("Restore"));
     window.BitBtn1Click();
     EXPECT_EQ(window.RestoreFile, User + QStringLiteral("/15.04.2026/11.30.00/11.30.05 план.500/2.500"));
     EXPECT_EQ(window.result(), mrOk);
@@ -126,7 +126,7 @@ TEST_F(RunTree, RestoreWithoutAChosenFileGivesNoFile)
     EXPECT_EQ(unknown.ComboBox1->currentIndex(), -1);
     EXPECT_EQ(unknown.ComboBox2->count(), 0);
     unknown.show();
-    SaveWindowPicture(&unknown, QStringLiteral("RestoreNothingChosen"));
+    SaveReviewPicture(unknown, QStringLiteral("RestoreNothingChosen"));
     TFormRestore none(Dir.path() + QStringLiteral("/нет"), QStringLiteral("ПК-1"), QStringLiteral("иван"),
                       QStringLiteral("15.04.2026"));
     EXPECT_EQ(none.ComboBox1->count(), 0);

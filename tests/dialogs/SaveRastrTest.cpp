@@ -83,7 +83,7 @@ TEST_F(ProgramWindows, SaveRastrCancelHandsBackTheEditedValues)
         auto* dpiBox = Control<QComboBox>(w, "cbDPI");
         dpiBox->lineEdit()->selectAll();
         TypeText(dpiBox->lineEdit(), QStringLiteral("600.5"));
-        SaveWindowPicture(w, QStringLiteral("save-rastr"));
+        SaveReviewPicture(*w, QStringLiteral("save-rastr"));
         Esc(w);
     });
     EXPECT_EQ(SaveRastrDlg(scale, dpi, depth, 0, 0, 250, 250), mrCancel);
@@ -166,7 +166,7 @@ TEST_F(ProgramWindows, PrintScaleRefusesAScaleBelowOne)
         Click(w, "Button1");
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->focusWidget(), Control(w, "NumEdit1"));
-        SaveWindowPicture(w, QStringLiteral("print-scale"));
+        SaveReviewPicture(*w, QStringLiteral("print-scale"));
         Click(w, "B1000");
         Click(w, "Button1");
     });

@@ -603,15 +603,18 @@ TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndSayWhatTheyMade)
     qputenv("XDG_CONFIG_HOME", config);
 }
 
-TEST_F(SetupWindow, EveryPageReviewed)
+// Every page shows whole on a laptop's screen, every caption whole.
+TEST_F(SetupWindow, EveryPageShowsWhole)
 {
+    const TLaptopScreen laptop;
     Target.Start.UnknownSigns = {QStringLiteral("ОТА/ИВ105.2"), QStringLiteral("ЗДН/М001;С002")};
     Run([&](TFormSetup& w) {
         const char* names[5] = {"setup-general", "setup-semantics", "setup-signs", "setup-colours", "setup-converter"};
+        EXPECT_EQ(w.PageControl1->count(), 5);
         for (int i = 0; i < 5; ++i) {
             w.PageControl1->setCurrentIndex(i);
             QApplication::processEvents();
-            SaveWindowPicture(&w, QString::fromLatin1(names[i]));
+            LookAtWindow(w, QString::fromLatin1(names[i]));
         }
         Esc(&w);
     });

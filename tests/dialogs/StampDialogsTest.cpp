@@ -85,7 +85,7 @@ TEST_F(StampWindows, StampFieldsFromTheListAndTheRememberedTexts)
         date->setFocus();
         date->selectAll();
         QTest::keyClick(date, Qt::Key_Delete);   // cleared
-        SaveWindowPicture(w, QStringLiteral("StampWindow"));
+        SaveReviewPicture(*w, QStringLiteral("StampWindow"));
         Click(w, "Button1");
     });
     EXPECT_EQ(StampDlg(list, Last), mrOk);
@@ -171,7 +171,7 @@ TEST_F(StampWindows, FrameFieldsStartingTextsAndOrder)
         EXPECT_EQ(Control<QLineEdit>(w, "eXsev")->text(), S("6123250"));
         EXPECT_EQ(Control<QGroupBox>(w, "gbCoords")->title(), S("координаты"));
         EXPECT_EQ(Control<QGroupBox>(w, "gbNeighbours")->title(), S("соседние планшеты"));
-        SaveWindowPicture(w, QStringLiteral("RamkaWindow"));
+        SaveReviewPicture(*w, QStringLiteral("RamkaWindow"));
         Click(w, "Button1");
     });
     EXPECT_EQ(RamkaDlg(list), mrOk);
@@ -202,7 +202,7 @@ TEST_F(StampWindows, StampCornersWrittenBackWhateverTheResult)
         EXPECT_EQ(groups[1]->title(), S("Правый нижний угол"));
         TypeInto(w, "NumEdit2", S("210.5"));
         TypeInto(w, "NumEdit3", S("абв"));   // no number: read as 0
-        SaveWindowPicture(w, QStringLiteral("StampLinkWindow"));
+        SaveReviewPicture(*w, QStringLiteral("StampLinkWindow"));
         Enter(w);
     });
     EXPECT_EQ(InpStampLinkDlg(x1, y1, x2, y2), mrOk);

@@ -93,7 +93,7 @@ TEST_F(TextWindow, StyleNamesGoOutWithAStarAndComeBackWithTheirMark)
         EXPECT_EQ(Control<QComboBox>(w, "cbStyle")->currentText(), QStringLiteral(">НАДПИСИ ЗА РАМКАМИ 2 (30)"));
         EXPECT_TRUE(Control<QToolButton>(w, "sbFB")->isChecked());
         EXPECT_EQ(Control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("Комментарии к стилю не найдены"));
-        SaveWindowPicture(w, QStringLiteral("text-window"));
+        SaveReviewPicture(*w, QStringLiteral("text-window"));
         Click(w, "BitBtn1");
     });
     EXPECT_EQ(JournalSince(mark).value(0).section(QLatin1Char('>'), 8, 8), QStringLiteral("<*НАДПИСИ ЗА РАМКАМИ 2 (30)"));
@@ -105,7 +105,7 @@ TEST_F(TextWindow, StyleNamesGoOutWithAStarAndComeBackWithTheirMark)
         auto* styles = Control<QComboBox>(w, "cbStyle");
         EXPECT_EQ(styles->currentIndex(), styles->count() - 1);
         EXPECT_EQ(styles->currentText(), QStringLiteral(">НЕТ ТАКОГО"));
-        SaveWindowPicture(w, QStringLiteral("text-window-kept-style"));
+        SaveReviewPicture(*w, QStringLiteral("text-window-kept-style"));
         Click(w, "BitBtn1");
     });
     EXPECT_EQ(JournalSince(mark).value(0).section(QLatin1Char('>'), 8, 9), QStringLiteral("<*НЕТ ТАКОГО><0"));
@@ -167,7 +167,7 @@ TEST_F(TextWindow, TheFontPageSendsAnOwnFontWithTheStyleReadOnOpening)
         Click(w, "sbFB");
         TypeInto(w, "neFS", QStringLiteral("3,5"));
         Control<TFontComboBox>(w, "FontSelector")->SetFontName(QStringLiteral("DejaVu Serif"));
-        SaveWindowPicture(w, QStringLiteral("text-window-font"));
+        SaveReviewPicture(*w, QStringLiteral("text-window-font"));
         Click(w, "BitBtn1");
     });
     const QStringList sent = JournalSince(mark);
@@ -227,7 +227,7 @@ TEST_F(TextWindow, ACharacterThePlanCannotHoldIsNamedAndNotConfirmed)
                   TypeText(edit, QStringLiteral("Река β"));
                   EXPECT_EQ(edit->text(), QStringLiteral("Река "));
                   EXPECT_TRUE(note->text().startsWith(QStringLiteral("Знак \"β\" нельзя сохранить в плане")));
-                  SaveWindowPicture(w, QStringLiteral("text-refused-character"));
+                  SaveReviewPicture(*w, QStringLiteral("text-refused-character"));
                   // Set past the typing (as a value opened from elsewhere would be).
                   edit->setText(QStringLiteral("Река γ"));
                   Click(w, "BitBtn1");

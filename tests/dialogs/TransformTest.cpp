@@ -76,7 +76,7 @@ TEST_F(TransformWindow, WholePlanShiftedSheetBySheetThenDrawnOnce)
         EXPECT_EQ(Control<QLineEdit>(w, "neKScale")->text(), QStringLiteral("1"));
         TypeInto(w, "neDx", QStringLiteral("100"));
         TypeInto(w, "neDy", QStringLiteral("-50"));
-        SaveWindowPicture(w, QStringLiteral("Transform"));
+        SaveReviewPicture(*w, QStringLiteral("Transform"));
         Click(w, "rbAll");   // Enter on a radio button that has the focus still confirms
         Enter(w);
     });

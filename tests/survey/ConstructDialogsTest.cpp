@@ -1,6 +1,6 @@
 // The constructions palette's three dialogs driven as a user drives them: their defaults
 // and enabling, the checks that keep them open, what they hand back and that they keep
-// their inputs from one opening to the next. Setting VELMORA_REVIEW_DIR writes them there
+// their inputs from one opening to the next. Setting VELMORA_PNG_DIR writes them there
 // as PNGs.
 #include "SurveyTestSupport.h"
 #include "ui/NumEdit.h"
@@ -115,7 +115,7 @@ TEST_F(ConstructDialogs, DefaultsAndInputsKeptForTheRun)
         EXPECT_EQ(Text(w, "NumEdit1"), QStringLiteral("10"));
         EXPECT_EQ(Text(w, "NumEdit2"), QStringLiteral("10"));
         EXPECT_TRUE(Checked(w, "RadioButton1"));
-        Review(*w, "Inp2LinesDialog.png");
+        SaveReviewPicture(*w, "Inp2LinesDialog");
         Type(w, "NumEdit1", QStringLiteral("7"));
         Click(w, "RadioButton2");
         Esc(w);
@@ -129,7 +129,7 @@ TEST_F(ConstructDialogs, DefaultsAndInputsKeptForTheRun)
         EXPECT_FALSE(Enabled(w, "NumEdit1"));
         Click(w, "RadioButton6");
         EXPECT_TRUE(Enabled(w, "NumEdit1"));
-        Review(*w, "InpSQRDialog.png");
+        SaveReviewPicture(*w, "InpSQRDialog");
         Type(w, "NumEdit2", QStringLiteral("3"));
         Click(w, "RadioButton4");
         Esc(w);
@@ -146,7 +146,7 @@ TEST_F(ConstructDialogs, DefaultsAndInputsKeptForTheRun)
         Click(w, "RadioButton7");
         EXPECT_FALSE(Enabled(w, "NumEdit2"));
         EXPECT_TRUE(Enabled(w, "NumEdit3"));
-        Review(*w, "InpCircleDialog.png");
+        SaveReviewPicture(*w, "InpCircleDialog");
         Type(w, "NumEdit1", QStringLiteral("4"));
         Esc(w);
     });

@@ -1,5 +1,5 @@
 // The inverse-task and next-direction windows driven as a user: typing the values and
-// reading the result edits. Setting VELMORA_REVIEW_DIR writes both windows there as PNGs.
+// reading the result edits. Setting VELMORA_PNG_DIR writes both windows there as PNGs.
 #include "SurveyTestSupport.h"
 #include "ui/NumEdit.h"
 #include "survey/GeodeticTaskDialogs.h"
@@ -77,7 +77,7 @@ TEST(FormOGZDialog, EqualPointsShowZerosAndKeepTheStoredResult)
         EXPECT_EQ(e->text().remove(u'0').remove(u'.').remove(u','), QString());
     Type(form.neX2, QStringLiteral("1.25"));
     Type(form.neY2, QStringLiteral("-3"));
-    Review(form, "ogz_dialog.png");
+    SaveReviewPicture(form, "ogz_dialog");
 }
 
 TEST(FormNextDirAngle, LeftRightAndTheResultAsTheNextStart)
@@ -95,7 +95,7 @@ TEST(FormNextDirAngle, LeftRightAndTheResultAsTheNextStart)
     EXPECT_EQ(form.neAG->text(), QStringLiteral("200"));
     EXPECT_EQ(form.neAAG->text(), QStringLiteral("50"));
     EXPECT_EQ(form.neAAG3->text().replace(u',', u'.'), QStringLiteral("50.000000000000"));
-    Review(form, "next_dir_angle.png");
+    SaveReviewPicture(form, "next_dir_angle");
 }
 
 // Seconds that round to 60 were shown as 60″ instead of carrying into the minutes.
@@ -177,7 +177,7 @@ TEST(FormPGZDialog, BackCopiesPointTwoAndAnInvalidInputComputesNothing)
     Type(form.S1, QStringLiteral("-"));
     EXPECT_EQ(Shown(form.Yres), QStringLiteral("20.000"));
     Type(form.S1, QStringLiteral("2.5"));
-    Review(form, "pgz_dialog.png");
+    SaveReviewPicture(form, "pgz_dialog");
 }
 
 } // namespace

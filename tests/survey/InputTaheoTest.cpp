@@ -1,6 +1,7 @@
 // The tacheometry window as the surveyor drives it: the grids growing while a cell is
-// typed, the layout switches, OK refusing a bad cell, and the import of one station of
-// an instrument file. Setting VELMORA_REVIEW_DIR writes both pages, short and full form.
+// typed, the layout switches, OK refusing a bad cell, the import of one station of an
+// instrument file, and every layout shown whole. Setting VELMORA_PNG_DIR writes both
+// pages, short and full form.
 #include "SurveyTestSupport.h"
 #include "controls/ExSpeedButton.h"
 #include "foundation/AppGlobalVar.h"
@@ -423,26 +424,31 @@ TEST_F(TaheoImport2, MalformedAngleKeepsTheRowsBeforeIt)
 }
 
 // The pictures of both pages in both forms, for a look.
-TEST(FormInputTaheo, ReviewPictures)
+// Every layout the switches give shows whole on a laptop's screen, every caption whole.
+TEST(FormInputTaheo, EveryLayoutShowsWhole)
 {
+    const TLaptopScreen laptop;
     TFormInputTaheo form;
     form.show();
+    const auto look = [&form](const char* name) {
+        QApplication::processEvents();
+        LookAtWindow(form, QString::fromLatin1(name));
+    };
     form.SetGridRows(form.StringGrid2, {{"1/К5", "123.456", "1500", "45", "30", "+", "92", "15"},
                                         {"2", "87.25", "1500", "120", "12.5", "+", "88", "40"},
                                         SetDefLine2("3")});
-    Review(form, "taheo-full-taheo.png");
+    look("taheo-full-taheo");
     form.PageControl1->setCurrentWidget(form.TabSheetClassic);
     form.SetGridRows(form.StringGrid1, {{"1", "45", "30", "123.456", "-", "2", "15", "1500"},
                                         SetDefLine("2")});
-    Review(form, "taheo-full-classic.png");
+    look("taheo-full-classic");
     QTest::mouseClick(form.sbShort, Qt::LeftButton);
-    Review(form, "taheo-short-classic.png");
+    look("taheo-short-classic");
     QTest::mouseClick(form.ButtonDirAngle, Qt::LeftButton);
     QTest::mouseClick(form.sbPolygon, Qt::LeftButton);
-    Review(form, "taheo-short-classic-dir.png");
+    look("taheo-short-classic-dir");
     QTest::mouseClick(form.ButtonBetaAngle, Qt::LeftButton);
     form.SelectOr->setCurrentWidget(form.DirAngle);
     form.PageControl1->setCurrentWidget(form.TabSheetTaheo);
-    Review(form, "taheo-short-taheo-dirangle.png");
-    SUCCEED();
+    look("taheo-short-taheo-dirangle");
 }

@@ -2,7 +2,7 @@
 // or a short description, an angle-only backsight, stations keyed in as "02KI", every
 // kind of line end, a comma-separated file carrying the extension), each through the
 // three paths a user meets: the reader, the tacheometry window's import and the traverse
-// window's "Sokkia +" with its station window. Setting VELMORA_REVIEW_DIR writes the
+// window's "Sokkia +" with its station window. Setting VELMORA_PNG_DIR writes the
 // station window with the backsight taken.
 #include "SurveyTestSupport.h"
 #include "controls/ExSpeedButton.h"
@@ -308,7 +308,7 @@ TEST_F(SdrAsWritten, TraverseIsBuiltFromTheBacksightOrSaysWhyNot)
                           QTest::mouseClick(station->BitBtn3, Qt::LeftButton);
                           for (QLineEdit* f : station->Fields[0])
                               prevFields << f->text();
-                          Review(*w, "traverse-station-backsight.png");
+                          SaveReviewPicture(*w, "traverse-station-backsight");
                           Click(w, "BitBtn1");
                       })
                 .Then("TFormTheoStantionDialog", [](QWidget* w) {   // at P1: back to B

@@ -1,6 +1,6 @@
 // The survey entries the main window calls, with and without their windows, and the
 // strip parameters, staking-out input and result list driven as a user by object names.
-// Setting VELMORA_REVIEW_DIR writes the three windows there as PNGs.
+// Setting VELMORA_PNG_DIR writes the three windows there as PNGs.
 #include "SurveyTestSupport.h"
 #include "controls/TextListBox.h"
 #include "ui/NumEdit.h"
@@ -120,7 +120,7 @@ TEST(QStripDialog, ShowsTheValuesPassedIn)
             EXPECT_EQ(CheckedIn(w), c.checked);
             EXPECT_EQ(Child<TNumEdit>(w, "NumEdit1")->FloatValue(), passed);
             if (c.position == 2)
-                Review(*w, "QStripDialog.png");
+                SaveReviewPicture(*w, "QStripDialog");
             Enter(w);
         });
         EXPECT_EQ(QStripDialog(position, left, right, width), mrOk);
@@ -237,7 +237,7 @@ TEST(InpOGZDialog, ShowsTheValuesAndWritesTheEditedOnesBackHoweverItCloses)
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Обратная геодезическая задача"));
             EXPECT_EQ(Child<TNumEdit>(w, "neX0")->text(), QStringLiteral("100,500"));
             EXPECT_EQ(Child<TNumEdit>(w, "neY0")->text(), QStringLiteral("-20,000"));
-            Review(*w, "InpOGZDialog.png");
+            SaveReviewPicture(*w, "InpOGZDialog");
             // Both separators are taken.
             Type(w, "neX0", QStringLiteral("12,5"));
             Type(w, "neOrY", QStringLiteral("7.25"));
@@ -285,7 +285,7 @@ TEST_F(OGZList, EachNewListTakesOverTheReferenceAndTheEarlierStaysOpen)
     EXPECT_EQ(Lines(first).count(), 1);
     EXPECT_EQ(Lines(second), QStringList{QStringLiteral("N=2")});
     EXPECT_TRUE(first->isVisible());
-    Review(*first, "OGZList.png");
+    SaveReviewPicture(*first, "OGZList");
 
     // Closing only hides; the list stays the one lines go to.
     second->close();

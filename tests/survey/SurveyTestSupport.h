@@ -1,9 +1,10 @@
-// What the survey tests share: readable texts in failure reports, the windows saved
-// for review, the message boxes caught instead of shown, and a window's children found
-// and typed into by object name.
+// What the survey tests share: readable texts in failure reports, the windows looked at
+// (support/WindowReview.h), the message boxes caught instead of shown, and a window's
+// children found and typed into by object name.
 #pragma once
 
 #include "foundation/ServDialogs.h"
+#include "support/WindowReview.h"
 #include "ui/NumEdit.h"
 
 #include <QString>
@@ -17,14 +18,6 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
-}
-
-// The window's picture saved as name in VELMORA_REVIEW_DIR, when that is set, for a look.
-inline void Review(QWidget& w, const char* name)
-{
-    const QByteArray dir = qgetenv("VELMORA_REVIEW_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name));
 }
 
 // The child of w named name; a failure when there is none.

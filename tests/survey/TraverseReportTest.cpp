@@ -1,5 +1,5 @@
 // The printed traverse: its line texts, where its lines and rules fall in printer
-// pixels, its pages, and the print dialog's Cancel. Setting VELMORA_REVIEW_DIR writes a
+// pixels, its pages, and the print dialog's Cancel. Setting VELMORA_PNG_DIR writes a
 // PDF and a PNG page of the worked traverse there to look at.
 #include "SurveyTestSupport.h"
 #include "mainwindow/MapHooks.h"
@@ -228,7 +228,7 @@ TEST(TraverseReport, PrintsOnTheProgramsPrinterToThePdfChosen)
 
 TEST(TraverseReport, PdfOfTheWorkedTraverse)
 {
-    const QByteArray review = qgetenv("VELMORA_REVIEW_DIR");
+    const QByteArray review = qgetenv("VELMORA_PNG_DIR");
     const QString dir = review.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(review);
     const QString path = dir + "/traverse-report.pdf";
     QFile::remove(path);

@@ -1,7 +1,7 @@
 // The traverse built from an SDR file with scripted answers in the three small windows:
 // the names, left angles and mean distances written into the table, the station window's
-// own arithmetic, and the picks and answers that stop the fill. Setting
-// VELMORA_REVIEW_DIR writes the three windows there as PNGs.
+// own arithmetic, the picks and answers that stop the fill, and the three windows shown
+// whole. Setting VELMORA_PNG_DIR writes them there as PNGs.
 #include "SurveyTestSupport.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "support/ModalScript.h"
@@ -36,7 +36,8 @@ TModalScript::TStep ChooseType(int type)
         auto* form = qobject_cast<TFormSelectTheoTypeDialog*>(w);
         QRadioButton* const radios[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
         radios[type - 1]->setChecked(true);
-        Review(*w, "traverse-type.png");
+        // Guards the window's title, which its 330 pixels cut under a window manager.
+        LookAtWindow(*w, "traverse-type");
         Press(w, "BitBtn1");
     };
 }
@@ -59,7 +60,7 @@ TModalScript::TStep Pick(QStringList names, QStringList* offered = nullptr)
                 form->BitBtn2Click();
             }
         }
-        Review(*w, "traverse-pick.png");
+        LookAtWindow(*w, "traverse-pick");
         Press(w, "BitBtn1");
     };
 }
@@ -79,7 +80,7 @@ TModalScript::TStep Station(int station, int prev, int next, const char* review 
             form->BitBtn3Click();
         }
         if (review)
-            Review(*w, review);
+            LookAtWindow(*w, review);
         Press(w, "BitBtn1");
     };
 }
@@ -125,12 +126,13 @@ QStringList Cells(const TTraverseTable& t, int row, std::initializer_list<int> c
 
 TEST_F(TraverseSdrRun, ClosedTraverseIsFilledAndComputesAsTypedByHand)
 {
+    const TLaptopScreen laptop;
     TFormTheodolit form;
     QStringList offered;
     TModalScript script;
     script.Then("TFormSelectTheoTypeDialog", ChooseType(1))
         .Then("TFormCollectSLFromSLDialog", Pick({"A", "B", "P1", "P2", "C", "D"}, &offered))
-        .Then("TFormTheoStantionDialog", Station(0, 0, 1, "traverse-station.png"))
+        .Then("TFormTheoStantionDialog", Station(0, 0, 1, "traverse-station"))
         .Then("TFormTheoStantionDialog", Station(1, 0, 1))
         .Then("TFormTheoStantionDialog", Station(2, 0, 1))
         .Then("TFormTheoStantionDialog", Station(3, 0, 1));

@@ -1,6 +1,6 @@
 // The traverse window driven as the surveyor does: typing into the grid, pressing
 // "Расчет", switching the closure type and the number of points. Setting
-// VELMORA_REVIEW_DIR writes the window before and after "Расчет" there as PNGs.
+// VELMORA_PNG_DIR writes the window before and after "Расчет" there as PNGs.
 #include "SurveyTestSupport.h"
 #include "controls/ExSpeedButton.h"
 #include "survey/UnitTheodolit.h"
@@ -39,12 +39,12 @@ QString GridCell(const TFormTheodolit& form, int r, int c)
 }
 
 // The grid scrolled to its first row first, so that the picture starts there.
-void Review(TFormTheodolit& form, const char* name)
+void SaveGridPicture(TFormTheodolit& form, const char* name)
 {
-    if (qgetenv("VELMORA_REVIEW_DIR").isEmpty())
+    if (qEnvironmentVariableIsEmpty("VELMORA_PNG_DIR"))
         return;
     form.Grid->scrollToItem(form.Grid->item(0, 0));
-    ::Review(form, name);
+    SaveReviewPicture(form, name);
 }
 
 struct RTyped { int r, c; const char* text; };
@@ -79,7 +79,7 @@ TEST(FormTheodolit, TypedTraverseIsComputedInTheGrid)
     for (const RTyped& t : FieldBook)
         TypeCell(form, t.r, t.c, t.text);
     EXPECT_EQ(form.Table.Cell(5, 1), "-140");
-    Review(form, "theodolit-before.png");
+    SaveGridPicture(form, "theodolit-before");
 
     QTest::mouseClick(form.btDecision, Qt::LeftButton);
     EXPECT_TRUE(messages.Shown.isEmpty());
@@ -87,7 +87,7 @@ TEST(FormTheodolit, TypedTraverseIsComputedInTheGrid)
     EXPECT_EQ(GridCell(form, 7, 23), "4300455.323");
     EXPECT_EQ(GridCell(form, 12, 20), "1:30465");
     EXPECT_EQ(GridCell(form, 4, 12), "-3\"");
-    Review(form, "theodolit-after.png");
+    SaveGridPicture(form, "theodolit-after");
 
     // "очистить" keeps the field book and drops the results.
     QTest::mouseClick(form.BitBtn3, Qt::LeftButton);

@@ -2,6 +2,7 @@
 #include "dialogs/file/UnitMultiSelectPage.h"
 
 #include "controls/TextListBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "engine/GeoMap.h"
 
 #include <QFontDatabase>
@@ -10,8 +11,8 @@
 TModalResult SelectPagesDlg(const QString& caption, std::vector<int>& indexes)
 {
     QStringList sheets;
-    if (MainMap)
-        MainMap->GetPagesToTextListBox(sheets);
+    if (TGeoMap* map = MainWindowPlan())
+        map->GetPagesToTextListBox(sheets);
     TFormMultiSelectPage window(caption, sheets, DialogOwner());
     const TModalResult result = window.ShowModal();
     indexes = window.Selected();

@@ -1,6 +1,7 @@
 // The open filter's reset and its window.
 #include "dialogs/file/UnitOpenFilter.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/general/InputDialogs.h"
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
@@ -17,16 +18,17 @@ void ResetOpenFilter(TOpenFilter& filter)
 
 void ResetOpenFilter()
 {
-    if (MainMap)
-        ResetOpenFilter(MainMap->OpenFilter);
+    if (TGeoMap* map = MainWindowPlan())
+        ResetOpenFilter(map->OpenFilter);
 }
 
 TModalResult OpenFilterDlg()
 {
+    TGeoMap* const map = MainWindowPlan();
     const auto& hook = ProgramDialogHooks().OpenFilter;
-    if (!MainMap || !hook)
+    if (!map || !hook)
         return mrCancel;
-    return hook(MainMap->OpenFilter);
+    return hook(map->OpenFilter);
 }
 
 TFormOpenFilter::TFormOpenFilter(const TOpenFilter& filter, QWidget* parent) : TDialogBase(parent)

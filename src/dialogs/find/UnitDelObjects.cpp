@@ -1,6 +1,7 @@
 // Deleting objects by a piece of their semantics over sheets or layers.
 #include "dialogs/find/UnitDelObjects.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "engine/GeoMap.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
@@ -77,12 +78,13 @@ QStringList DelObjectsCommands(const TDelObjectsChoice& choice)
 TModalResult DelObjectsDlg()
 {
     const auto& hook = ProgramDialogHooks().DelObjects;
-    if (!hook || !MainMap)
+    if (!hook || !MainWindowPlan())
         return mrCancel;
     TDelObjectsChoice choice;
     const TModalResult result = hook(choice);
+    TGeoMap* const map = MainWindowPlan();
     for (const QString& param : DelObjectsCommands(choice))
-        MainMap->DoCommand(mcDelObjects, param);
+        map->DoCommand(mcDelObjects, param);
     return result;
 }
 
@@ -146,22 +148,23 @@ TFormDelObjects::TFormDelObjects(QWidget* parent) : TDialogBase(parent)
     connect(bt1, &QToolButton::clicked, this, [this] { bt1Click(); });
 
     QStringList pages;
-    if (MainMap)
-        MainMap->GetPagesToListBox(pages);
+    if (TGeoMap* map = MainWindowPlan())
+        map->GetPagesToListBox(pages);
     lbPages->addItems(pages);
 }
 
 void TFormDelObjects::PageControl1Change()
 {
+    TGeoMap* const map = MainWindowPlan();
     QStringList lines;
     if (PageControl1->currentWidget() == tsPages) {
-        if (MainMap)
-            MainMap->GetPagesToListBox(lines);
+        if (map)
+            map->GetPagesToListBox(lines);
         lbPages->clear();
         lbPages->addItems(lines);
     } else {
-        if (MainMap)
-            MainMap->PagesToComboBox(lines);
+        if (map)
+            map->PagesToComboBox(lines);
         cbPages->clear();
         cbPages->addItems(lines);
         cbPages->setCurrentIndex(-1);
@@ -172,8 +175,8 @@ void TFormDelObjects::PageControl1Change()
 void TFormDelObjects::cbPagesChange()
 {
     QStringList lines;
-    if (MainMap && cbPages->currentIndex() >= 0)
-        MainMap->GetLayersToListBox2(cbPages->currentIndex(), lines);
+    if (TGeoMap* map = MainWindowPlan(); map && cbPages->currentIndex() >= 0)
+        map->GetLayersToListBox2(cbPages->currentIndex(), lines);
     lbLayers->clear();
     lbLayers->addItems(lines);
 }

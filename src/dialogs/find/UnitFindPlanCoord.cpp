@@ -2,6 +2,7 @@
 // window only composes the name, shows the corners and adds a view for the sheet.
 #include "dialogs/find/UnitFindPlanCoord.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
@@ -68,11 +69,12 @@ QString ComposeNomenclature(const QString& base, const QString& letter, const QS
 
 void ShowPlanView(Extended x1, Extended y1, Extended x2, Extended y2)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
-    AppendMapView(*MainMap, x1, y1, x2, y2);
-    const QSize surface = MainMap->Ui().SurfaceSize();
-    MainMap->Draw(surface.width(), surface.height(), 4, ddScreen);
+    AppendMapView(*map, x1, y1, x2, y2);
+    const QSize surface = map->Ui().SurfaceSize();
+    map->Draw(surface.width(), surface.height(), 4, ddScreen);
 }
 
 QLabel* NomenclatureLabel(QWidget* parent)
@@ -187,9 +189,10 @@ bool TFormFindPlanCoord::Corners(Extended& x1, Extended& y1, Extended& x2, Exten
     // A cell the quarters do not have would make the conversion raise at a keystroke:
     // it names no sheet, so nothing is looked up.
     const int cell = NumEdit2->IntegerValue();
+    TGeoMap* const map = MainWindowPlan();
     bool found = false;
-    if (cell >= 1 && cell <= 16 && MainMap)
-        found = MainMap->NomenclatureToCoord(Name, x1, y1, x2, y2);
+    if (cell >= 1 && cell <= 16 && map)
+        found = map->NomenclatureToCoord(Name, x1, y1, x2, y2);
     if (!found)
         for (TNumEdit* edit : {NumEdit3, NumEdit4, NumEdit5, NumEdit6})
             edit->clear();

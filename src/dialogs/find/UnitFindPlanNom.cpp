@@ -1,6 +1,7 @@
 // Finding a 1:500 sheet by a point in it, through the main plan's nomenclature.
 #include "dialogs/find/UnitFindPlanNom.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/find/UnitFindPlanCoord.h"
 #include "dialogs/general/InputDialogs.h"
 #include "engine/GeoMap.h"
@@ -50,8 +51,9 @@ TFormFindPlanNom::TFormFindPlanNom(QWidget* parent) : TDialogBase(parent)
 
 void TFormFindPlanNom::ResXChange()
 {
-    if (ResX->ExistFloatValue() && ResY->ExistFloatValue() && MainMap)
-        Label1->setText(MainMap->CoordToNomenclature(ResX->FloatValue(), ResY->FloatValue()));
+    TGeoMap* const map = MainWindowPlan();
+    if (ResX->ExistFloatValue() && ResY->ExistFloatValue() && map)
+        Label1->setText(map->CoordToNomenclature(ResX->FloatValue(), ResY->FloatValue()));
     // "" is what a table of another kind gives: no name to look up either.
     const QString name = Label1->text();
     Button1->setEnabled(!name.isEmpty() && name != QLatin1String("?"));
@@ -59,8 +61,9 @@ void TFormFindPlanNom::ResXChange()
 
 void TFormFindPlanNom::Button1Click()
 {
+    TGeoMap* const map = MainWindowPlan();
     Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (MainMap && MainMap->NomenclatureToCoord(Label1->text(), x1, y1, x2, y2))
+    if (map && map->NomenclatureToCoord(Label1->text(), x1, y1, x2, y2))
         ShowPlanView(x1, y1, x2, y2);
 }
 

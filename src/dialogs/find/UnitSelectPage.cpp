@@ -1,6 +1,7 @@
 // The sheet chooser of the raster commands.
 #include "dialogs/find/UnitSelectPage.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "engine/GeoMap.h"
 
 #include <QComboBox>
@@ -15,8 +16,8 @@ TFormSelectPage::TFormSelectPage(QWidget* parent) : TDialogBase(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     Place(ComboBox1, QRect(8, 8, 364, 22));
     QStringList pages;
-    if (MainMap)
-        MainMap->PagesToComboBox(pages);
+    if (TGeoMap* map = MainWindowPlan())
+        map->PagesToComboBox(pages);
     ComboBox1->addItems(pages);
     ComboBox1->setCurrentIndex(pages.isEmpty() ? -1 : 0);
     BitBtn1 = AddButton(QStringLiteral("Готово"), QRect(297, 40, 75, 24), mrOk);

@@ -1,6 +1,7 @@
 // The coordinate transformation of a sheet or of the whole plan.
 #include "dialogs/find/UnitTransform.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/general/InputDialogs.h"
 #include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
@@ -52,21 +53,22 @@ QStringList TransformCommands(const TTransformChoice& choice)
 TModalResult TransformDialog()
 {
     const auto& hook = ProgramDialogHooks().Transform;
-    if (!hook || !MainMap)
+    if (!hook || !MainWindowPlan())
         return mrCancel;
     TTransformChoice choice;
     const TModalResult result = hook(choice);
+    TGeoMap* const map = MainWindowPlan();
     if (result != mrOk)
         return result;
     std::exception_ptr failure;
     try {
         for (const QString& param : TransformCommands(choice))
-            MainMap->DoCommand(mcTransform, param);
+            map->DoCommand(mcTransform, param);
     } catch (...) {
         failure = std::current_exception();   // the sheets done so far are drawn first
     }
-    const QSize surface = MainMap->Ui().SurfaceSize();
-    MainMap->Draw(surface.width(), surface.height(), 0, ddScreen);
+    const QSize surface = map->Ui().SurfaceSize();
+    map->Draw(surface.width(), surface.height(), 0, ddScreen);
     if (failure)
         std::rethrow_exception(failure);
     return result;
@@ -131,8 +133,8 @@ TFormTransform::TFormTransform(QWidget* parent) : TDialogBase(parent)
     cbPages->setObjectName(QStringLiteral("cbPages"));
     cbPages->setGeometry(10, 72, 394, 22);
     QStringList pages;
-    if (MainMap)
-        MainMap->PagesToComboBox(pages);
+    if (TGeoMap* map = MainWindowPlan())
+        map->PagesToComboBox(pages);
     cbPages->addItems(pages);
     cbPages->setCurrentIndex(-1);
     rbAll->setChecked(true);

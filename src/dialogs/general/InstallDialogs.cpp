@@ -4,14 +4,13 @@
 // exception passes.
 #include "dialogs/general/InputDialogs.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/file/UnitOpenFilter.h"
 #include "dialogs/file/UnitSaveRastr.h"
 #include "engine/GeoMap.h"
 #include "foundation/ProgramDialogs.h"
 #include "foundation/StringNum.h"
 #include "ui/NumEdit.h"
-#include "ui/StartMark.h"
-#include "mainwindow/UnitMap.h"
 
 namespace {
 
@@ -102,8 +101,8 @@ TModalResult RunHotKeys()
 TModalResult RunAbout()
 {
     QImage picture;
-    if (FormMap && FormMap->StartMark1)
-        picture = FormMap->StartMark1->GetPicture();
+    if (TMainWindowServices* window = MainWindowServices())
+        picture = window->StartPicture();
     TFormAbout form(picture, DialogOwner());
     form.PlaceScreenCentre();
     return form.ShowModal();

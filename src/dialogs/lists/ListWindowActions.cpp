@@ -4,6 +4,7 @@
 #include "dialogs/lists/UnitListWindows.h"
 
 #include "controls/TextListBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/UnitLineProp.h"
 #include "dialogs/objects/UnitPointProp.h"
 #include "dialogs/objects/UnitPolygonProp.h"
@@ -39,10 +40,11 @@ QString Num(int v) { return QString::number(v); }
 
 bool TFormListBase::Issue(int comm, const std::function<QString()>& params)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return false;
     try {
-        MainMap->DoCommand(static_cast<TMapCommand>(comm), params());
+        map->DoCommand(static_cast<TMapCommand>(comm), params());
         return true;
     } catch (const Exception& e) {
         ShowMsgDialog(windowTitle(), e.Message);
@@ -54,11 +56,12 @@ bool TFormListBase::Issue(int comm, const std::function<QString()>& params)
 
 void TFormListBase::Redraw(int mode)
 {
-    if (!MainMap || !MainMap->Services)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map || !map->Services)
         return;
-    const QSize size = MainMap->Services->SurfaceSize();
+    const QSize size = map->Services->SurfaceSize();
     try {
-        MainMap->Draw(size.width(), size.height(), static_cast<TDrawMode>(mode), ddScreen);
+        map->Draw(size.width(), size.height(), static_cast<TDrawMode>(mode), ddScreen);
     } catch (const Exception& e) {
         ShowMsgDialog(windowTitle(), e.Message);
     }
@@ -89,7 +92,8 @@ void TFormListBase::btAddClick()
 
 bool TFormListBase::AskNewName(QString& name, bool layer, int page)
 {
-    while (layer ? MainMap->LayerExists(page, name) : MainMap->PageExists(name)) {
+    TGeoMap* const map = MainWindowPlan();
+    while (layer ? map->LayerExists(page, name) : map->PageExists(name)) {
         const TModalResult r =
             layer ? InpStrDialog(name, QStringLiteral("Слой уже существует!"),
                                  QStringLiteral("Введите новое название"))
@@ -104,7 +108,7 @@ bool TFormListBase::AskNewName(QString& name, bool layer, int page)
 void TFormListBase::AddPage()
 {
     QString name;
-    if (MainMap &&
+    if (MainWindowPlan() &&
         InpStrDialog(name, QStringLiteral("Добавление листа"), QStringLiteral("введите название листа")) == mrOk &&
         AskNewName(name, false, -1))
         Issue(mcNewPage, [&] { return TCommandParams().Text(name).Str(); });
@@ -114,12 +118,13 @@ void TFormListBase::AddPage()
 
 void TFormListBase::AddLayer()
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
     const int page = Page();
     QStringList offered;
-    for (const QString& name : MainMap->LayerNames)
-        if (!MainMap->LayerExists(page, name))
+    for (const QString& name : map->LayerNames)
+        if (!map->LayerExists(page, name))
             offered << name;
     int index = 0;
     int added = 0;
@@ -173,11 +178,12 @@ void TFormListBase::AddObject()
         Redraw(3);
     FillList();
     LBClick();
-    if (r == mrOk && Kind != lkTexts && MainMap) {
-        MainMap->EditedPage = page;
-        MainMap->EditedLayer = layer;
-        MainMap->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
-        MainMap->EditedObject = LB->count() - 1;
+    TGeoMap* const map = MainWindowPlan();
+    if (r == mrOk && Kind != lkTexts && map) {
+        map->EditedPage = page;
+        map->EditedLayer = layer;
+        map->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
+        map->EditedObject = LB->count() - 1;
         Redraw(7);
     }
 }
@@ -208,29 +214,30 @@ void TFormListBase::btPropClick()
         Redraw(3);
         return;
     }
-    if (MainMap) {
+    if (TGeoMap* map = MainWindowPlan()) {
         // Where the editor left the object: a move inside it went to another layer.
-        MainMap->EditedPage = page;
-        MainMap->EditedLayer = layer;
-        MainMap->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
-        MainMap->EditedObject = index;
+        map->EditedPage = page;
+        map->EditedLayer = layer;
+        map->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
+        map->EditedObject = index;
     }
     Redraw(7);
 }
 
 void TFormListBase::btNameClick()
 {
+    TGeoMap* const map = MainWindowPlan();
     const int i = TextListBoxFirstSelected(LB);
-    if (i < 0 || !btName || !MainMap)
+    if (i < 0 || !btName || !map)
         return;
     const bool layer = Kind == lkLayers;
     const int page = Page();
     QString name;
     std::uint8_t visible = 0;
     if (layer)
-        MainMap->GetLayerProp(page, i, name, visible);
+        map->GetLayerProp(page, i, name, visible);
     else
-        MainMap->GetPageProp(i, name, visible);
+        map->GetPageProp(i, name, visible);
     const QString own = name;
     if (InpStrDialog(name, layer ? QStringLiteral("Изменение имени слоя") : QStringLiteral("Изменение имени страницы"),
                      QString()) != mrOk)
@@ -247,7 +254,8 @@ void TFormListBase::btNameClick()
 
 void TFormListBase::SetVisibility(int visible)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
     TSelectedLines lines;
     TextListBoxSelectedLines(LB, lines);
@@ -257,12 +265,12 @@ void TFormListBase::SetVisibility(int visible)
         if (Kind == lkPages) {
             QString name;
             std::uint8_t old = 0;
-            MainMap->GetPageProp(i, name, old);
+            map->GetPageProp(i, name, old);
             issued = Issue(mcSetPageProp, [&] { return TCommandParams().Int(i).Text(name).Int(visible).Str(); });
         } else if (Kind == lkLayers) {
             QString name;
             std::uint8_t old = 0;
-            MainMap->GetLayerProp(page, i, name, old);
+            map->GetLayerProp(page, i, name, old);
             issued = Issue(mcSetLayerProp,
                            [&] { return TCommandParams().Int(page).Int(i).Text(name).Int(visible).Str(); });
         } else if (Kind == lkRastrs) {
@@ -270,7 +278,7 @@ void TFormListBase::SetVisibility(int visible)
             std::uint8_t loaded = 0, old = 0, filterOn = 0;
             TGeoPoint bl, tr;
             int r = 100, g = 100, b = 100, l = 200;
-            MainMap->GetRastrProp(page, i, path, loaded, bl, tr, old, filter, r, g, b, l, filterOn);
+            map->GetRastrProp(page, i, path, loaded, bl, tr, old, filter, r, g, b, l, filterOn);
             issued = Issue(mcSetRastrProp, [&] {
                 return TCommandParams()
                     .Int(page).Int(i).Text(path)

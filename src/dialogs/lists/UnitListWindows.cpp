@@ -3,6 +3,7 @@
 #include "dialogs/lists/UnitListWindows.h"
 
 #include "controls/TextListBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "engine/GeoMap.h"
 #include "ui/STDserv.h"
 
@@ -167,17 +168,18 @@ int TFormListBase::Layer() const
 
 QStringList TFormListBase::ListLines(int page, int layer) const
 {
+    TGeoMap* const map = MainWindowPlan();
     QStringList lines;
-    if (!MainMap)
+    if (!map)
         return lines;
     switch (Kind) {
-    case lkPages: MainMap->GetPagesToListBox(lines); break;
-    case lkLayers: MainMap->GetLayersToListBox2(page, lines); break;
-    case lkRastrs: MainMap->GetRastrsToListBox(page, lines); break;
-    case lkTexts: MainMap->GetTextsToListBox(page, layer, lines); break;
-    case lkPoints: MainMap->GetPointsToListBox(page, layer, lines); break;
-    case lkLines: MainMap->GetLinesToListBox(page, layer, lines); break;
-    case lkPolygons: MainMap->GetPolygonsToTextListBox(page, layer, lines); break;
+    case lkPages: map->GetPagesToListBox(lines); break;
+    case lkLayers: map->GetLayersToListBox2(page, lines); break;
+    case lkRastrs: map->GetRastrsToListBox(page, lines); break;
+    case lkTexts: map->GetTextsToListBox(page, layer, lines); break;
+    case lkPoints: map->GetPointsToListBox(page, layer, lines); break;
+    case lkLines: map->GetLinesToListBox(page, layer, lines); break;
+    case lkPolygons: map->GetPolygonsToTextListBox(page, layer, lines); break;
     }
     return lines;
 }
@@ -197,8 +199,8 @@ void TFormListBase::FillLayers()
 {
     cbLayer->clear();
     QStringList layers;
-    if (MainMap && Page() >= 0)
-        MainMap->GetLayersToComboBox(Page(), layers);
+    if (TGeoMap* map = MainWindowPlan(); map && Page() >= 0)
+        map->GetLayersToComboBox(Page(), layers);
     cbLayer->addItems(layers);
     cbLayer->setCurrentIndex(layers.isEmpty() ? -1 : 0);
 }
@@ -207,8 +209,8 @@ void TFormListBase::FormShow()
 {
     if (cbPage) {
         QStringList pages;
-        if (MainMap)
-            MainMap->PagesToComboBox(pages);
+        if (TGeoMap* map = MainWindowPlan())
+            map->PagesToComboBox(pages);
         cbPage->clear();
         cbPage->addItems(pages);
         cbPage->setCurrentIndex(pages.isEmpty() ? -1 : 0);

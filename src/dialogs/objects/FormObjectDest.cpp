@@ -12,7 +12,6 @@
 #include "foundation/ProgramDialogs.h"
 #include "ui/FontStyleButtons.h"
 #include "ui/NumEdit.h"
-#include "mainwindow/UnitMap.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QButtonGroup>
@@ -30,62 +29,6 @@
 #include <cmath>
 #include <memory>
 
-RObjectDest RObjectDest::Of(const TFormMap& form)
-{
-    RObjectDest v;
-    v.DestAutoPage = form.DestAutoPage;
-    v.DestPageName = form.DestPageName;
-    v.DestAutoLayer = form.DestAutoLayer;
-    v.DestLayerName = form.DestLayerName;
-    v.CreatePrecision = form.CreatePrecision;
-    v.PointSignAngle = form.PointSignAngle;
-    v.PointCaptionLine = form.PointCaptionLine;
-    v.AutoTextAllFromFirst = form.AutoTextAllFromFirst;
-    v.AutoTextDX = form.AutoTextDX;
-    v.AutoTextDY = form.AutoTextDY;
-    v.AutoTextView = form.AutoTextView;
-    v.AutoTextAngle = form.AutoTextAngle;
-    v.AutoTextSizeFactor = form.AutoTextSizeFactor;
-    v.TextAngle = form.TextAngle;
-    v.TextStyleName = form.TextStyleName;
-    v.TextFontName = form.TextFontName;
-    v.TextFontStyle = form.TextFontStyle;
-    v.TextFontSize = form.TextFontSize;
-    v.TextColor = form.TextColor;
-    v.TextCaption = form.TextCaption;
-    v.ShowPolygonPopup = form.ShowPolygonPopup;
-    v.CoordLabelOffsets = form.CoordLabelOffsets;
-    v.CoordLabelStyle = form.CoordLabelStyle;
-    return v;
-}
-
-void RObjectDest::WriteTo(TFormMap& form) const
-{
-    form.DestAutoPage = DestAutoPage;
-    form.DestPageName = DestPageName;
-    form.DestAutoLayer = DestAutoLayer;
-    form.DestLayerName = DestLayerName;
-    form.CreatePrecision = CreatePrecision;
-    form.PointSignAngle = PointSignAngle;
-    form.PointCaptionLine = PointCaptionLine;
-    form.AutoTextAllFromFirst = AutoTextAllFromFirst;
-    form.AutoTextDX = AutoTextDX;
-    form.AutoTextDY = AutoTextDY;
-    form.AutoTextView = AutoTextView;
-    form.AutoTextAngle = AutoTextAngle;
-    form.AutoTextSizeFactor = AutoTextSizeFactor;
-    form.TextAngle = TextAngle;
-    form.TextStyleName = TextStyleName;
-    form.TextFontName = TextFontName;
-    form.TextFontStyle = TextFontStyle;
-    form.TextFontSize = TextFontSize;
-    form.TextColor = TextColor;
-    form.TextCaption = TextCaption;
-    form.ShowPolygonPopup = ShowPolygonPopup;
-    form.CoordLabelOffsets = CoordLabelOffsets;
-    form.CoordLabelStyle = CoordLabelStyle;
-}
-
 TModalResult ObjectDestDlg(int page)
 {
     const auto& hook = ProgramDialogHooks().ObjectDest;
@@ -98,13 +41,14 @@ namespace {
 
 TModalResult RunObjectDest(int page)
 {
-    if (!FormMap || !MainMap)
+    TMainWindowServices* window = MainWindowServices();
+    if (!window || !window->MainPlan())
         return mrCancel;
-    TFormObjectDest form(RObjectDest::Of(*FormMap), page, DialogOwner());
+    TFormObjectDest form(window->CreationSettings(), page, DialogOwner());
     form.PlaceScreenCentre();
     const TModalResult result = form.ShowModal();
-    form.Values().WriteTo(*FormMap);
-    FormMap->ShowObjectDestination();
+    if (TMainWindowServices* still = MainWindowServices())
+        still->SetCreationSettings(form.Values());
     return result;
 }
 
@@ -367,10 +311,11 @@ TFormObjectDest::TFormObjectDest(const RObjectDest& values, int page, QWidget* p
     LinkAngle(this, UTneAngle, UTSlider, UTpbAngle);
 
     // Loading. The sheets, with the first selected, and its layers.
+    TGeoMap* const map = MainWindowPlan();
     QStringList pages;
-    if (MainMap) {
-        for (int i = 0; i < MainMap->Pages.GetCount(); ++i)
-            if (const RGPage* p = MainMap->Pages.At(i); p && p->Visible != 0) {
+    if (map) {
+        for (int i = 0; i < map->Pages.GetCount(); ++i)
+            if (const RGPage* p = map->Pages.At(i); p && p->Visible != 0) {
                 VisiblePages.push_back(i);
                 pages << p->Name;
             }
@@ -404,8 +349,8 @@ TFormObjectDest::TFormObjectDest(const RObjectDest& values, int page, QWidget* p
 
     // The styles; a style name that the library has replaces the font of new texts.
     QStringList styles;
-    if (MainMap)
-        for (const auto& style : MainMap->Symbols->TextStyles)
+    if (map)
+        for (const auto& style : map->Symbols->TextStyles)
             styles << style->StyleName;
     cbStyle->addItems(styles);
     cbStyle->setCurrentIndex(-1);
@@ -418,7 +363,7 @@ TFormObjectDest::TFormObjectDest(const RObjectDest& values, int page, QWidget* p
         if (const int at = cbStyle->findText(values.TextStyleName, Qt::MatchFixedString | Qt::MatchCaseSensitive);
             at >= 0) {
             cbStyle->setCurrentIndex(at);
-            MainMap->Symbols->FindStyle(values.TextStyleName, comment, color, fontSize, fontName, flags);
+            map->Symbols->FindStyle(values.TextStyleName, comment, color, fontSize, fontName, flags);
         }
         pcText->setCurrentWidget(tsStyle);
     } else {
@@ -459,8 +404,8 @@ void TFormObjectDest::FillLayers()
 {
     QStringList layers;
     const int line = cbPage->currentIndex();
-    if (MainMap && line >= 0 && line < int(VisiblePages.size()))
-        MainMap->GetLayersToComboBox2(VisiblePages[line], layers);
+    if (TGeoMap* map = MainWindowPlan(); map && line >= 0 && line < int(VisiblePages.size()))
+        map->GetLayersToComboBox2(VisiblePages[line], layers);
     cbLayer->clear();
     cbLayer->addItems(layers);
     cbLayer->setCurrentIndex(-1);
@@ -531,7 +476,8 @@ void TFormObjectDest::ShowStyleFont(const QString& styleName)
     std::int32_t color = 0;
     Extended size = 0;
     std::uint8_t flags = 0;
-    if (!MainMap || !MainMap->Symbols->FindStyle(styleName, comment, color, size, fontName, flags)) {
+    TGeoMap* const map = MainWindowPlan();
+    if (!map || !map->Symbols->FindStyle(styleName, comment, color, size, fontName, flags)) {
         Memo1->setPlainText(StyleComment(PlanScale(), QString()).join(QLatin1Char('\n')));
         return;
     }

@@ -4,6 +4,7 @@
 // value it shows is written back into the main window's settings.
 #pragma once
 
+#include "dialogs/MainWindowServices.h"
 #include "foundation/GeoTypes.h"
 #include "ui/DialogBase.h"
 
@@ -24,38 +25,7 @@ class QWidget;
 class TAnglePaintBox;
 class TExSlider;
 class TFontComboBox;
-class TFormMap;
 class TNumEdit;
-
-// The main window's creation settings the window edits, as the main window keeps them.
-struct RObjectDest {
-    std::uint8_t DestAutoPage = 1;
-    QString DestPageName;
-    std::uint8_t DestAutoLayer = 1;
-    QString DestLayerName;
-    std::int32_t CreatePrecision = 2;
-    Extended PointSignAngle = 0;          // degrees
-    std::uint8_t PointCaptionLine = 0;    // 0 default, 1 on, 2 off
-    std::uint8_t AutoTextAllFromFirst = 0;
-    Extended AutoTextDX = 0;              // mm of the plan
-    Extended AutoTextDY = 0;
-    std::uint8_t AutoTextView = 0;        // 0 default, 1 on, 2 off
-    std::int32_t AutoTextAngle = 0;       // tenths of a degree
-    Extended AutoTextSizeFactor = 1;
-    std::int32_t TextAngle = 0;           // tenths of a degree
-    QString TextStyleName;                // empty: new texts take their own font
-    QString TextFontName;
-    std::uint8_t TextFontStyle = 0;       // 1 bold, 2 italic, 4 underline
-    Extended TextFontSize = 0;            // mm
-    std::int32_t TextColor = 0;           // 0x00BBGGRR
-    QString TextCaption;
-    std::uint8_t ShowPolygonPopup = 1;
-    std::array<Extended, 16> CoordLabelOffsets{};   // dx, dy pairs, mm
-    QString CoordLabelStyle;
-
-    static RObjectDest Of(const TFormMap& form);
-    void WriteTo(TFormMap& form) const;
-};
 
 // The window on the main window's settings, opened on the page of index (0 "Точечные",
 // 1 "Линейные", 2 "Площадные", 3 "Текстовые", 4 "Подписи координат"); every value is

@@ -2,12 +2,12 @@
 #include "dialogs/objects/ObjectEditors.h"
 
 #include "controls/TextListBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/UnitUserTextProp.h"
 #include "editors/EditorDialogs.h"
+#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
-#include "mainwindow/UnitMap.h"
-#include "mainwindow/VclTimer.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/Symbols.h"
 
@@ -108,16 +108,18 @@ int AutosavePauses = 0;   // pauses in force; the sign editor pauses inside an e
 TAutosavePause::TAutosavePause()
 {
     ++AutosavePauses;
-    if (FormMap && FormMap->TimerAutosave)
-        FormMap->TimerAutosave->SetEnabled(false);
+    if (TMainWindowServices* window = MainWindowServices())
+        window->PauseAutosave(true);
 }
 
 TAutosavePause::~TAutosavePause()
 {
     // Only the last pause to end starts it again: the sign editor opened from an object
     // window leaves autosave resting until that window closes too.
-    if (--AutosavePauses == 0 && FormMap && FormMap->TimerAutosave)
-        FormMap->TimerAutosave->SetEnabled(FormMap->AutoSaveOn == 1);
+    if (--AutosavePauses != 0)
+        return;
+    if (TMainWindowServices* window = MainWindowServices())
+        window->PauseAutosave(false);
 }
 
 QString SignFileName(int scale, int kind, const QString& signName)
@@ -131,35 +133,35 @@ QString SignFileName(int scale, int kind, const QString& signName)
 int PlanScale()
 {
     std::int32_t scale = 0;
-    if (MainMap)
-        MainMap->GetScale(scale);
+    if (TGeoMap* map = MainWindowPlan())
+        map->GetScale(scale);
     return scale;
 }
 
 void EditObjectSign(int kind, const QString& signName)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
     const TAutosavePause pause;
     std::int32_t scale = 0;
-    MainMap->GetScale(scale);
+    map->GetScale(scale);
     EditSymbolDlg(SignFileName(scale, kind, signName), scale, kind);
-    MainMap->Symbols->LoadSymbols(scale);
-    if (FormMap) {
-        const QSize size = FormMap->SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 2, ddScreen);
-    }
+    map->Symbols->LoadSymbols(scale);
+    const QSize size = map->Ui().SurfaceSize();
+    map->Draw(size.width(), size.height(), 2, ddScreen);
 }
 
 void PlaceNames(int page, int layer, QString& pageName, QString& layerName)
 {
-    if (!MainMap || page < 0 || page >= MainMap->GetPagesCount())
+    TGeoMap* const map = MainWindowPlan();
+    if (!map || page < 0 || page >= map->GetPagesCount())
         return;
     std::uint8_t visible = 0;
-    MainMap->GetPageProp(page, pageName, visible);
-    const RGPage* p = MainMap->Pages.At(page);
+    map->GetPageProp(page, pageName, visible);
+    const RGPage* p = map->Pages.At(page);
     if (p && layer >= 0 && layer < p->Layers.GetCount())
-        MainMap->GetLayerProp(page, layer, layerName, visible);
+        map->GetLayerProp(page, layer, layerName, visible);
 }
 
 void TObjectHead::ShowPlace(int page, int layer)
@@ -172,8 +174,8 @@ void TObjectHead::ShowPlace(int page, int layer)
 
 void DoMainCommand(TMapCommand command, const QString& params)
 {
-    if (MainMap)
-        MainMap->DoCommand(command, params);
+    if (TGeoMap* map = MainWindowPlan())
+        map->DoCommand(command, params);
 }
 
 QString DecodeSemantics(int kind, const QString& semantics)

@@ -3,6 +3,7 @@
 // issues the confirmed command. A window lives on the hook's stack.
 #include "dialogs/objects/ObjectWindows.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/UnitChangePageLayer.h"
 #include "dialogs/objects/UnitIntrPolygonProp.h"
@@ -19,14 +20,15 @@ namespace {
 
 TModalResult RunPointProp(int& page, int& layer, int& index, bool isNew)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     const TAutosavePause pause;
     RPointValues values;
     QString signName;
     if (!isNew) {
-        ReadPoint(*MainMap, page, layer, index, values);
-        MainMap->GetPointSymbol(page, layer, index, signName);
+        ReadPoint(*map, page, layer, index, values);
+        map->GetPointSymbol(page, layer, index, signName);
     }
     TFormPointProp form(values, isNew, page, layer, index, signName, DialogOwner());
     return RunObjectForm(form, page, layer, index);
@@ -34,10 +36,11 @@ TModalResult RunPointProp(int& page, int& layer, int& index, bool isNew)
 
 TModalResult RunTextProp(int& page, int& layer, int& index, bool isNew)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     QStringList styles;
-    for (const auto& style : MainMap->Symbols->TextStyles)
+    for (const auto& style : map->Symbols->TextStyles)
         styles << style->StyleName;
     TFormTextProp form(TextOnOpening(isNew, page, layer, index), isNew, page, layer, index, styles,
                        DialogOwner());
@@ -56,22 +59,23 @@ TModalResult RunUserTextProp(Extended& dx, Extended& dy, std::int32_t& rotation,
 
 TModalResult RunChangePageLayer(std::uint8_t kind, int& page, int& layer, int& index)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     const auto k = static_cast<TMoveKind>(kind);
     QString pageName, layerName;
     PlaceNames(page, k == mkRastr ? -1 : layer, pageName, layerName);
     QStringList pages;
-    MainMap->PagesToComboBox(pages);
-    const auto layersOf = [](int p) {
+    map->PagesToComboBox(pages);
+    const auto layersOf = [map](int p) {
         QStringList layers;
-        MainMap->GetLayersToComboBox(p, layers);
+        map->GetLayersToComboBox(p, layers);
         return layers;
     };
     TFormChangePageLayer form(k, pageName, layerName, pages, page, layersOf, layer, DialogOwner());
     form.PlaceScreenCentre();
     const TModalResult result = form.ShowModal();
-    MoveObject(*MainMap, k, page, layer, index, form.MovePage(), form.MoveLayer());
+    MoveObject(*map, k, page, layer, index, form.MovePage(), form.MoveLayer());
     return result;
 }
 

@@ -4,12 +4,13 @@
 #include "dialogs/objects/UnitCreateCoordObj.h"
 
 #include "controls/ExSpeedButton.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/ObjectFields.h"
+#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/StringNum.h"
-#include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "mainwindow/modes/Creators.h"
 #include "foundation/TextFiles.h"
@@ -108,10 +109,11 @@ QString WithHeight(const QString& sem, const QString& height)
 
 void DrawScreen()
 {
-    if (!FormMap || !MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
-    const QSize size = FormMap->SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    const QSize size = map->Ui().SurfaceSize();
+    map->Draw(size.width(), size.height(), 3, ddScreen);
 }
 
 } // namespace
@@ -222,7 +224,8 @@ TFormCreateCoordObj::TFormCreateCoordObj(QWidget* parent) : TDialogBase(parent)
 
 TModalResult TFormCreateCoordObj::Execute()
 {
-    TFormCreateCoordObj form(FormMap ? static_cast<QWidget*>(FormMap) : DialogOwner());
+    TMainWindowServices* window = MainWindowServices();
+    TFormCreateCoordObj form(window ? window->Window() : DialogOwner());
     form.PlaceScreenCentre();
     return form.ShowModal();
 }
@@ -419,18 +422,20 @@ void TFormCreateCoordObj::ButtonOkClick()
 
 void TFormCreateCoordObj::CreatePointsFromTable(const std::vector<RCoordRow>& rows)
 {
-    if (!FormMap || !MainMap)
+    TMainWindowServices* const window = MainWindowServices();
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
-    TFormMap& form = *FormMap;
+    const RObjectDest settings = window->CreationSettings();
     const bool piket = sbPiket->Down();
     const bool heights = HeightPage();
-    QString chosen = form.PointCode;
+    QString chosen = window->CreationCode(0);
     int lm = 0;
     if (!piket && SemDlg(1, lm, chosen) != mrOk)
         return;
-    const bool captionFlag = form.PointAngleDragged || form.AutoTextAllFromFirst != 0;
-    const QString caption = captionFlag ? UserCaptionGroup(form) : QString();
-    const int decimals = CoordDecimals(form.CreatePrecision);
+    const bool captionFlag = window->PointDirectionDragged() || settings.AutoTextAllFromFirst != 0;
+    const QString caption = captionFlag ? window->PointCaptionGroup() : QString();
+    const int decimals = CoordDecimals(settings.CreatePrecision);
     QString last;
     for (const RCoordRow& row : rows) {
         QString sem;
@@ -443,25 +448,25 @@ void TFormCreateCoordObj::CreatePointsFromTable(const std::vector<RCoordRow>& ro
         }
         last = sem;
         int page = -1, layer = -1;
-        if (!form.ChooseDestination(GeoPoint(row.XValue, row.YValue), piket ? 0 : lm, sem, page, layer))
+        if (!window->ChooseDestination(GeoPoint(row.XValue, row.YValue), piket ? 0 : lm, sem, page, layer))
             continue;
-        MainMap->DoCommand(mcNewPoint, TCommandParams()
-                                           .Int(page)
-                                           .Int(layer)
-                                           .Text(sem)
-                                           .Fixed(row.XValue, decimals)
-                                           .Fixed(row.YValue, decimals)
-                                           .Int(form.CreatePrecision)
-                                           .Fixed(form.PointSignAngle)
-                                           .Field(caption)
-                                           .Int(captionFlag ? 1 : 0)
-                                           .Int(form.PointCaptionLine));
+        map->DoCommand(mcNewPoint, TCommandParams()
+                                       .Int(page)
+                                       .Int(layer)
+                                       .Text(sem)
+                                       .Fixed(row.XValue, decimals)
+                                       .Fixed(row.YValue, decimals)
+                                       .Int(settings.CreatePrecision)
+                                       .Fixed(settings.PointSignAngle)
+                                       .Field(caption)
+                                       .Int(captionFlag ? 1 : 0)
+                                       .Int(settings.PointCaptionLine));
     }
     // Points keep the semantics chosen, without any one row's height.
     if (!piket)
-        form.PointCode = chosen;
+        window->CreationCode(0) = chosen;
     else if (!last.isEmpty())
-        form.PointCode = last;
+        window->CreationCode(0) = last;
 }
 
 namespace {
@@ -469,54 +474,58 @@ namespace {
 // The rows become the main window's node array; then the code of an object of kind lm
 // is asked for and its sheet and layer chosen at the first node. False when either is
 // refused or there are no rows.
-bool TableObjectPlace(TFormMap& form, const std::vector<RCoordRow>& rows, int lm, QString& sem, int& page,
-                      int& layer)
+bool TableObjectPlace(TMainWindowServices& window, const std::vector<RCoordRow>& rows, int lm, QString& sem,
+                      int& page, int& layer)
 {
-    form.CreateNodes.clear();
+    TCreateNodeArr& nodes = window.CreationNodes();
+    nodes.clear();
     for (const RCoordRow& row : rows) {
         RCreateNode node;
         node.Point = GeoPoint(row.XValue, row.YValue);
-        form.CreateNodes.push_back(node);
+        nodes.push_back(node);
     }
-    return SemDlg(1, lm, sem) == mrOk && !form.CreateNodes.empty() &&
-           form.ChooseDestination(form.CreateNodes.front().Point, lm, sem, page, layer);
+    return SemDlg(1, lm, sem) == mrOk && !nodes.empty() &&
+           window.ChooseDestination(nodes.front().Point, lm, sem, page, layer);
 }
 
 } // namespace
 
 void TFormCreateCoordObj::CreateLineFromTable(const std::vector<RCoordRow>& rows)
 {
-    if (!FormMap || !MainMap)
+    TMainWindowServices* const window = MainWindowServices();
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
-    TFormMap& form = *FormMap;
-    QString sem = form.LineCode;
+    QString sem = window->CreationCode(1);
     int page = -1, layer = -1;
-    if (TableObjectPlace(form, rows, 1, sem, page, layer)) {
+    if (TableObjectPlace(*window, rows, 1, sem, page, layer)) {
         // A line at precision 0 still keeps centimetres, as the lines drawn do.
-        const int p = form.CreatePrecision;
+        const int p = window->CreationSettings().CreatePrecision;
         const int decimals = p >= 1 && p <= 3 ? p : 2;
-        MainMap->DoCommand(mcNewLine, NewLineFromNodesParams(page, layer, sem, form.CreatePrecision,
-                                                             NewLineNodesField(form.CreateNodes, decimals)));
+        map->DoCommand(mcNewLine, NewLineFromNodesParams(page, layer, sem, p,
+                                                         NewLineNodesField(window->CreationNodes(), decimals)));
     }
-    form.CreateNodes.clear();
-    form.SetMouseMode(mmCreateLine, 0, true);
-    form.LineCode = sem;
+    window->CreationNodes().clear();
+    window->SetMouseMode(mmCreateLine, 0, true);
+    window->CreationCode(1) = sem;
 }
 
 void TFormCreateCoordObj::CreatePolygonFromTable(const std::vector<RCoordRow>& rows)
 {
-    if (!FormMap || !MainMap)
+    TMainWindowServices* const window = MainWindowServices();
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return;
-    TFormMap& form = *FormMap;
-    QString sem = form.PolygonCode;
+    QString sem = window->CreationCode(2);
     int page = -1, layer = -1;
-    if (TableObjectPlace(form, rows, 2, sem, page, layer)) {
-        const QString field = NewPolygonNodesField(form.CreateNodes, CoordDecimals(form.CreatePrecision));
+    if (TableObjectPlace(*window, rows, 2, sem, page, layer)) {
+        const int precision = window->CreationSettings().CreatePrecision;
+        const QString field = NewPolygonNodesField(window->CreationNodes(), CoordDecimals(precision));
         // The automatic captions of a polygon from a table are turned to the absolute
         // angle 0, where a polygon drawn on the plan has none (-1).
-        MainMap->DoCommand(mcNewPolygon, NewPolygonFromNodesParams(page, layer, sem, field, form.CreatePrecision, 0));
+        map->DoCommand(mcNewPolygon, NewPolygonFromNodesParams(page, layer, sem, field, precision, 0));
     }
-    form.CreateNodes.clear();
-    form.SetMouseMode(mmCreatePolygon, 0, true);
-    form.PolygonCode = sem;
+    window->CreationNodes().clear();
+    window->SetMouseMode(mmCreatePolygon, 0, true);
+    window->CreationCode(2) = sem;
 }

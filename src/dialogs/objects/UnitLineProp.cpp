@@ -2,6 +2,7 @@
 #include "dialogs/objects/UnitLineProp.h"
 
 #include "controls/ExSlider.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/FormParts.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/UnitChangePageLayer.h"
@@ -37,14 +38,15 @@ TModalResult LineNodePropDlg(int precision, Extended& X, Extended& Y, std::uint8
 
 TModalResult RunLineProp(int& page, int& layer, int& index, bool isNew)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     const TAutosavePause pause;
     RLineValues values;
     QString signName;
     if (!isNew) {
-        ReadLine(*MainMap, page, layer, index, values);
-        MainMap->GetLineSymbol(page, layer, index, signName);
+        ReadLine(*map, page, layer, index, values);
+        map->GetLineSymbol(page, layer, index, signName);
     }
     TFormLineProp form(values, isNew, page, layer, index, signName, DialogOwner());
     return RunObjectForm(form, page, layer, index);

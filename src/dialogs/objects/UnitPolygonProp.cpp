@@ -2,6 +2,7 @@
 #include "dialogs/objects/UnitPolygonProp.h"
 
 #include "controls/ExSlider.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/FormParts.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/UnitChangePageLayer.h"
@@ -34,7 +35,8 @@ TModalResult PolygonNodePropDlg(int precision, Extended& X, Extended& Y, Extende
 
 TModalResult RunPolygonProp(int& page, int& layer, int& index, bool isNew)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     const TAutosavePause pause;
     RPolygonValues values;
@@ -42,8 +44,8 @@ TModalResult RunPolygonProp(int& page, int& layer, int& index, bool isNew)
     if (isNew)
         values.CaptionAngle = 0;
     else {
-        ReadPolygon(*MainMap, page, layer, index, values);
-        MainMap->GetPolygonSymbol(page, layer, index, signName);
+        ReadPolygon(*map, page, layer, index, values);
+        map->GetPolygonSymbol(page, layer, index, signName);
     }
     TFormPolygonProp form(values, isNew, page, layer, index, signName, DialogOwner());
     return RunObjectForm(form, page, layer, index);

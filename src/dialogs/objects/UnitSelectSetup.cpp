@@ -2,6 +2,7 @@
 #include "dialogs/objects/UnitSelectSetup.h"
 
 #include "controls/ExCheckListBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/general/InputDialogs.h"
 #include "engine/GeoMap.h"
 
@@ -164,12 +165,13 @@ void TFormSelectSetup::StoreTo(TGeoMap& map) const
 
 TModalResult RunSelectSetup()
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
     TFormSelectSetup form(DialogOwner());
-    form.LoadFrom(*MainMap);
+    form.LoadFrom(*map);
     form.PlaceScreenCentre();
     const TModalResult result = form.ShowModal();
-    form.StoreTo(*MainMap);
+    form.StoreTo(*map);
     return result;
 }

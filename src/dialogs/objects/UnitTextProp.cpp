@@ -2,6 +2,7 @@
 #include "dialogs/objects/UnitTextProp.h"
 
 #include "controls/FontComboBox.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/ObjectEditors.h"
 #include "dialogs/objects/ObjectFields.h"
 #include "dialogs/objects/PlanTextEdit.h"
@@ -38,13 +39,14 @@ TModalResult TextPropDlg(int& page, int& layer, int& index, bool isNew)
 RTextValues TextOnOpening(bool isNew, int page, int layer, int index)
 {
     RTextValues v;
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return v;
     if (isNew) {
-        if (const TGeoTextStyle* first = MainMap->Symbols->TextStyles.At(0))
+        if (const TGeoTextStyle* first = map->Symbols->TextStyles.At(0))
             v.StyleName = first->StyleName;
     } else {
-        ReadText(*MainMap, page, layer, index, v);
+        ReadText(*map, page, layer, index, v);
     }
     return v;
 }
@@ -201,8 +203,8 @@ TFormTextProp::TFormTextProp(const RTextValues& values, bool isNew, int page, in
         const int found = cbStyle->findText(values.StyleName, Qt::MatchFixedString);
         if (found >= 0) {
             cbStyle->setCurrentIndex(found);
-            if (MainMap)
-                MainMap->Symbols->FindStyle(values.StyleName, comment, color, size, fontName, flags);
+            if (TGeoMap* map = MainWindowPlan())
+                map->Symbols->FindStyle(values.StyleName, comment, color, size, fontName, flags);
         } else if (!values.StyleName.isEmpty()) {
             // A style the current sign library lacks (an older plan's, another scale's): it
             // is offered as it is, below the library's, so confirming keeps it.
@@ -281,13 +283,14 @@ RTextValues TFormTextProp::Values() const
 
 void TFormTextProp::cbStyleChange()
 {
-    if (cbStyle->count() == 0 || cbStyle->currentIndex() < 0 || !MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (cbStyle->count() == 0 || cbStyle->currentIndex() < 0 || !map)
         return;
     QString comment, fontName;
     std::int32_t color = 0;
     Extended size = 0;
     std::uint8_t flags = 0;
-    if (MainMap->Symbols->FindStyle(cbStyle->currentText(), comment, color, size, fontName, flags))
+    if (map->Symbols->FindStyle(cbStyle->currentText(), comment, color, size, fontName, flags))
         ShowStyle(comment, flags, fontName, size, color);
     else
         Memo1->setPlainText(StyleComment(PlanScale(), QString()).join(QLatin1Char('\n')));

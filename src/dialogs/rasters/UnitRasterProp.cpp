@@ -5,6 +5,7 @@
 
 #include "controls/ComboEdit.h"
 #include "controls/core/ControlUtils.h"
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/UnitChangePageLayer.h"
 #include "engine/GeoMap.h"
 #include "engine/commands/RasterFilter.h"
@@ -482,9 +483,10 @@ void TFormRasterProp::BitBtn1Click()
 
 TModalResult RunRasterProp(int page, int rastr)
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return mrCancel;
-    TFormRasterProp form(*MainMap, page, rastr, DialogOwner());
+    TFormRasterProp form(*map, page, rastr, DialogOwner());
     form.PlaceScreenCentre();
     return form.ShowModal();
 }

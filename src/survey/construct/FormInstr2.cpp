@@ -4,6 +4,7 @@
 #include "survey/construct/FormInstr2.h"
 
 #include "controls/ExSpeedButton.h"
+#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/Constructions.h"
 #include "foundation/DelphiFormat.h"
@@ -12,7 +13,6 @@
 #include "ui/DialogBase.h"
 #include "ui/NumEdit.h"
 #include "ui/WindowTitle.h"
-#include "mainwindow/FormInstr1.h"
 #include "mainwindow/VclTimer.h"
 #include "survey/construct/ConstructDialogs.h"
 
@@ -137,8 +137,7 @@ TExSpeedButton* ToolButton(QWidget* parent, const char* name, const QString& hin
 // and releases it on leaving whatever happened meanwhile.
 class TNoSemanticsQuestion {
 public:
-    TNoSemanticsQuestion(TFormMap& form, bool press)
-        : Button(form.FormInstr1 ? form.FormInstr1->sbNoSem : nullptr)
+    TNoSemanticsQuestion(TMainWindowServices& window, bool press) : Button(window.NoSemanticsButton())
     {
         if (press && Button)
             Button->SetDown(true);
@@ -157,10 +156,10 @@ private:
 
 }  // namespace
 
-TFormInstr2::TFormInstr2(TFormMap& form)
-    : QWidget(&form, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Form(form)
+TFormInstr2::TFormInstr2(TMainWindowServices& window)
+    : QWidget(window.Window(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      MainWindow(window)
 {
     setObjectName(QStringLiteral("FormInstr2"));
     setWindowTitle(QStringLiteral("Геометрические построения"));
@@ -168,8 +167,7 @@ TFormInstr2::TFormInstr2(TFormMap& form)
     ShowCloseButtonOnly(*this);
     setFixedSize(276, 196);
     WidenToTitle(*this);
-    if (form.FormInstr1)
-        PaletteButton = form.FormInstr1->sbInstr2;
+    PaletteButton = window.ConstructionsButton();
 
     auto* group = new QGroupBox(QStringLiteral("Исходная линия"), this);
     group->setGeometry(4, 2, 268, 118);
@@ -261,23 +259,23 @@ void TFormInstr2::EditedBaseLine(Extended& X1, Extended& Y1, Extended& X2, Exten
     Y2 = NumEdit4->FloatValue();
 }
 
-void TFormInstr2::SpeedButton1Click() { Form.SetMouseMode(mmBaseLinePoint, 1, false); }
+void TFormInstr2::SpeedButton1Click() { MainWindow.SetMouseMode(mmBaseLinePoint, 1, false); }
 
-void TFormInstr2::SpeedButton2Click() { Form.SetMouseMode(mmBaseLinePoint, 2, false); }
+void TFormInstr2::SpeedButton2Click() { MainWindow.SetMouseMode(mmBaseLinePoint, 2, false); }
 
 void TFormInstr2::Intersection(bool polar)
 {
     const bool constructionPoint = cbTP->isChecked();
-    const TNoSemanticsQuestion noQuestion(Form, constructionPoint);
+    const TNoSemanticsQuestion noQuestion(MainWindow, constructionPoint);
     if (constructionPoint)
-        Form.PointCode = ConstructionPointCode;
+        MainWindow.CreationCode(0) = ConstructionPointCode;
     Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     EditedBaseLine(x1, y1, x2, y2);
     Extended x = 0, y = 0;
     const TModalResult result = polar ? InpPolarDialog(x1, y1, x2, y2, x, y)
                                       : Inp2LinesDialog(x, y, x1, y1, x2, y2);
     if (result == mrOk)
-        Form.CreatePointByCoordinates(x, y);
+        MainWindow.CreatePointByCoordinates(x, y);
 }
 
 void TFormInstr2::SpeedButton3Click() { Intersection(true); }
@@ -292,11 +290,12 @@ void TFormInstr2::SpeedButton8Click()
     int kind = ckPolygon;
     if (InpSQRDialog(corners, kind, x1, y1, x2, y2) != mrOk)
         return;
-    Form.CreateNodes = FigureNodes({corners.begin(), corners.end()}, {0, 0, 0, 0, 0}, kind == ckLine);
+    MainWindow.CreationNodes() =
+        FigureNodes({corners.begin(), corners.end()}, {0, 0, 0, 0, 0}, kind == ckLine);
     if (kind == ckLine)
-        Form.CreateLineFromNodes();
+        MainWindow.CreateLineFromNodes();
     else
-        Form.CreatePolygonFromNodes();
+        MainWindow.CreatePolygonFromNodes();
 }
 
 void TFormInstr2::SpeedButton7Click()
@@ -307,31 +306,32 @@ void TFormInstr2::SpeedButton7Click()
     int kind = ckPolygon, n = 0;
     if (InpCircleDialog(xc, yc, radius, kind, n, x1, y1, x2, y2) != mrOk)
         return;
-    Form.CreateNodes =
+    MainWindow.CreationNodes() =
         FigureNodes(PolygonVertices(GeoPoint(xc, yc), radius, n), {0, 0, 1, 1, 0}, kind == ckLine);
     if (kind == ckLine)
-        Form.CreateLineFromNodes();
+        MainWindow.CreateLineFromNodes();
     else
-        Form.CreatePolygonFromNodes();
+        MainWindow.CreatePolygonFromNodes();
 }
 
 void TFormInstr2::sbDelTPClick()
 {
-    if (!MainMap)
+    TGeoMap* const map = MainWindow.MainPlan();
+    if (!map)
         return;
-    MainMap->DoCommand(mcDelObjects, TCommandParams()
-                                         .Int(-1)
-                                         .Int(-1)
-                                         .Int(1)
-                                         .Int(0)
-                                         .Int(0)
-                                         .Text(ConstructionPointObject)
-                                         .Str());
-    const QSize size = Form.SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 2, ddScreen);
+    map->DoCommand(mcDelObjects, TCommandParams()
+                                     .Int(-1)
+                                     .Int(-1)
+                                     .Int(1)
+                                     .Int(0)
+                                     .Int(0)
+                                     .Text(ConstructionPointObject)
+                                     .Str());
+    const QSize size = map->Ui().SurfaceSize();
+    map->Draw(size.width(), size.height(), 2, ddScreen);
 }
 
-void TFormInstr2::Timer2Timer() { Form.ConstructionPreview(BaseStart, BaseEnd); }
+void TFormInstr2::Timer2Timer() { MainWindow.ConstructionPreview(BaseStart, BaseEnd); }
 
 // Only the program's own showing and hiding count: the window system hides a tool window
 // with its minimised owner and shows it again with it, and the palette's button stays.
@@ -374,6 +374,6 @@ TCreateNodeArr FigureNodes(const std::vector<TGeoPoint>& vertices,
 
 QWidget* NewConstructionsPalette(QWidget* owner)
 {
-    auto* form = qobject_cast<TFormMap*>(owner);
-    return form ? new TFormInstr2(*form) : nullptr;
+    TMainWindowServices* const window = MainWindowServices();
+    return window && owner && window->Window() == owner ? new TFormInstr2(*window) : nullptr;
 }

@@ -5,8 +5,8 @@
 // creators. The tool palette makes it once and shows and hides it.
 #pragma once
 
+#include "dialogs/MainWindowServices.h"
 #include "foundation/GeoTypes.h"
-#include "mainwindow/UnitMap.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,8 +24,8 @@ inline const QString ConstructionPointObject = QStringLiteral("ТОЧ/Ф500");
 class TFormInstr2 : public QWidget {
     Q_OBJECT
 public:
-    // A tool window of form, on top, with a close box only; hidden until shown.
-    explicit TFormInstr2(TFormMap& form);
+    // A tool window of the main window, on top, with a close box only; hidden until shown.
+    explicit TFormInstr2(TMainWindowServices& window);
 
     // Group "Исходная линия".
     TExSpeedButton* SpeedButton1;   // "Начало": pick the start on the plan
@@ -79,7 +79,7 @@ private:
     void EditedBaseLine(Extended& X1, Extended& Y1, Extended& X2, Extended& Y2);
     void Intersection(bool polar);
 
-    TFormMap& Form;                             // link, not owned
+    TMainWindowServices& MainWindow;            // link, not owned
     QPointer<TExSpeedButton> PaletteButton;     // the tool palette's sbInstr2 (not owned)
 };
 

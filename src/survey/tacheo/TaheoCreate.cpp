@@ -2,9 +2,9 @@
 // go out with the creation precision, as every creator of the program writes them.
 #include "survey/tacheo/TaheoCreate.h"
 
+#include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/ObjectFields.h"
 #include "engine/GeoMap.h"
-#include "mainwindow/UnitMap.h"
 #include "mainwindow/modes/Creators.h"
 
 QString TaheoSemantics;
@@ -19,14 +19,15 @@ namespace {
 TTaheoCreation Destination(const TGeoPoint& point, int lm)
 {
     TaheoPage = TaheoLayer = -1;
-    if (!FormMap || !MainMap)
+    TMainWindowServices* const window = MainWindowServices();
+    TGeoMap* const map = MainWindowPlan();
+    if (!map)
         return tcSkipped;
-    TFormMap& form = *FormMap;
-    const bool asks = form.DestAutoPage == 1 &&
-                      MainMap->CoordToNomenclature(point.X, point.Y).isEmpty();
-    if (form.ChooseDestination(point, lm, TaheoSemantics, TaheoPage, TaheoLayer))
+    const bool asks = window->CreationSettings().DestAutoPage == 1 &&
+                      map->CoordToNomenclature(point.X, point.Y).isEmpty();
+    if (window->ChooseDestination(point, lm, TaheoSemantics, TaheoPage, TaheoLayer))
         return tcCreated;
-    return asks && form.DestAutoPage == 1 ? tcSheetRefused : tcSkipped;
+    return asks && window->CreationSettings().DestAutoPage == 1 ? tcSheetRefused : tcSkipped;
 }
 
 } // namespace
@@ -36,19 +37,19 @@ TTaheoCreation CreateTaheoPoint(Extended X, Extended Y)
     const TTaheoCreation made = Destination(GeoPoint(X, Y), 0);
     if (made != tcCreated)
         return made;
-    const TFormMap& form = *FormMap;
-    const int decimals = CoordDecimals(form.CreatePrecision);
-    MainMap->DoCommand(mcNewPoint, TCommandParams()
-                                       .Int(TaheoPage)
-                                       .Int(TaheoLayer)
-                                       .Text(TaheoSemantics)
-                                       .Fixed(X, decimals)
-                                       .Fixed(Y, decimals)
-                                       .Int(form.CreatePrecision)
-                                       .Fixed(form.PointSignAngle)
-                                       .Text(QString())
-                                       .Int(0)
-                                       .Int(form.PointCaptionLine));
+    const RObjectDest settings = MainWindowServices()->CreationSettings();
+    const int decimals = CoordDecimals(settings.CreatePrecision);
+    MainWindowPlan()->DoCommand(mcNewPoint, TCommandParams()
+                                                .Int(TaheoPage)
+                                                .Int(TaheoLayer)
+                                                .Text(TaheoSemantics)
+                                                .Fixed(X, decimals)
+                                                .Fixed(Y, decimals)
+                                                .Int(settings.CreatePrecision)
+                                                .Fixed(settings.PointSignAngle)
+                                                .Text(QString())
+                                                .Int(0)
+                                                .Int(settings.PointCaptionLine));
     return tcCreated;
 }
 
@@ -57,24 +58,24 @@ namespace {
 // Line and polygon share the placement and the emptying of the node array.
 TTaheoCreation CreateOverNodes(int lm)
 {
-    if (!FormMap)
+    TMainWindowServices* const window = MainWindowServices();
+    if (!window || window->CreationNodes().empty())
         return tcSkipped;
-    TFormMap& form = *FormMap;
-    if (form.CreateNodes.empty())
-        return tcSkipped;
-    const TCreateNodeArr nodes = std::exchange(form.CreateNodes, {});
+    const TCreateNodeArr nodes = std::exchange(window->CreationNodes(), {});
     const TTaheoCreation made = Destination(nodes.front().Point, lm);
     if (made != tcCreated)
         return made;
+    TGeoMap* const map = window->MainPlan();
     // The window's nodes carry no curves nor edge attributes.
-    const int decimals = CoordDecimals(form.CreatePrecision);
+    const int precision = window->CreationSettings().CreatePrecision;
+    const int decimals = CoordDecimals(precision);
     if (lm == 1)
-        MainMap->DoCommand(mcNewLine, NewLineFromNodesParams(TaheoPage, TaheoLayer, TaheoSemantics,
-                                                             form.CreatePrecision, NewLineNodesField(nodes, decimals)));
+        map->DoCommand(mcNewLine, NewLineFromNodesParams(TaheoPage, TaheoLayer, TaheoSemantics, precision,
+                                                         NewLineNodesField(nodes, decimals)));
     else
-        MainMap->DoCommand(mcNewPolygon, NewPolygonFromNodesParams(TaheoPage, TaheoLayer, TaheoSemantics,
-                                                                   NewPolygonNodesField(nodes, decimals),
-                                                                   form.CreatePrecision, -1));
+        map->DoCommand(mcNewPolygon, NewPolygonFromNodesParams(TaheoPage, TaheoLayer, TaheoSemantics,
+                                                               NewPolygonNodesField(nodes, decimals), precision,
+                                                               -1));
     return tcCreated;
 }
 

@@ -3,11 +3,12 @@
 #include "survey/tacheo/UnitInputTaheo.h"
 
 #include "controls/ExSpeedButton.h"
+#include "dialogs/MainWindowServices.h"
+#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
 #include "ui/NumEdit.h"
-#include "mainwindow/UnitMap.h"
 #include "mainwindow/file/FileDialogs.h"
 #include "semantics/codec/SemDialogs.h"
 #include "survey/tacheo/TaheoCreate.h"
@@ -273,7 +274,8 @@ TFormInputTaheo::TFormInputTaheo(QWidget* parent) : TDialogBase(parent)
 
 TModalResult TFormInputTaheo::Execute()
 {
-    TFormInputTaheo form(FormMap ? static_cast<QWidget*>(FormMap) : DialogOwner());
+    TMainWindowServices* const window = MainWindowServices();
+    TFormInputTaheo form(window ? window->Window() : DialogOwner());
     form.setWindowFlag(Qt::WindowStaysOnTopHint);
     form.PlaceScreenCentre();
     return form.ShowModal();
@@ -436,8 +438,8 @@ void TFormInputTaheo::ButtonOkClick()
     }
     if (s.Objects != toPiket) {
         int lm = s.Objects == toPoint ? 0 : s.Objects == toLine ? 1 : 2;
-        if (FormMap)
-            s.Sem = lm == 0 ? FormMap->PointCode : lm == 1 ? FormMap->LineCode : FormMap->PolygonCode;
+        if (TMainWindowServices* window = MainWindowServices())
+            s.Sem = window->CreationCode(lm);
         if (SemDlg(1, lm, s.Sem) != mrOk) {
             SetModalResult(mrOk);
             return;
@@ -463,21 +465,22 @@ void TFormInputTaheo::ButtonOkClick()
             }
             made += c == tcCreated;
         }
-    } else if (FormMap) {
-        FormMap->CreateNodes.clear();
+    } else if (TMainWindowServices* window = MainWindowServices()) {
+        TCreateNodeArr& nodes = window->CreationNodes();
+        nodes.clear();
         for (const RTaheoObject& o : objects) {
             RCreateNode n;
             n.Point = o.Position;
-            FormMap->CreateNodes.push_back(n);
+            nodes.push_back(n);
         }
         TaheoSemantics = s.Sem;
         const TTaheoCreation c = s.Objects == toLine ? CreateTaheoLine() : CreateTaheoPolygon();
         if (c == tcSheetRefused)
             return;
     }
-    if (FormMap && MainMap) {
-        const QSize size = FormMap->SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    if (TGeoMap* map = MainWindowPlan()) {
+        const QSize size = map->Ui().SurfaceSize();
+        map->Draw(size.width(), size.height(), 3, ddScreen);
     }
     SetModalResult(mrOk);
 }

@@ -6,6 +6,7 @@
 #include "foundation/StringNum.h"
 #include "survey/TraverseTable.h"
 #include "survey/tacheo/TaheoCalc.h"
+#include "ui/WindowTitle.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,6 +69,7 @@ TFormSelectTheoTypeDialog::TFormSelectTheoTypeDialog(QWidget* parent) : TDialogB
     all->addLayout(row);
     PreviewEnterEsc();
     setMinimumWidth(330);
+    WidenToTitle(*this);
 }
 
 int TFormSelectTheoTypeDialog::ClosureType() const

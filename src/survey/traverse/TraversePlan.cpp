@@ -1,10 +1,11 @@
 #include "survey/traverse/TraversePlan.h"
 
+#include "dialogs/MainWindowServices.h"
+#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
 #include "foundation/StringNum.h"
-#include "mainwindow/UnitMap.h"
 
 namespace {
 
@@ -102,9 +103,10 @@ int AddTraversePlanPoints(const TTraverseTable& table, const std::vector<int>& r
         if (c == tcCreated)
             ++made;
     }
-    if (made > 0 && FormMap && MainMap) {
-        const QSize size = FormMap->SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    TGeoMap* const map = MainWindowPlan();
+    if (made > 0 && map) {
+        const QSize size = map->Ui().SurfaceSize();
+        map->Draw(size.width(), size.height(), 3, ddScreen);
     }
     return made;
 }
