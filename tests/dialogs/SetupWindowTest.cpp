@@ -576,7 +576,7 @@ TEST_F(SetupWindow, TheDesktopButtonsWriteTheirFilesAndSayWhatTheyMade)
         for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
             for (int i = 0; i < b.layout()->lineCount(); ++i)
                 lines << b.text().mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength());
-        SaveWindowPicture(&box, QStringLiteral("setup-associations-message"));
+        SaveReviewPicture(box, QStringLiteral("setup-associations-message"));
         EXPECT_GE(lines.size(), 2) << "the window wraps the message";
         for (const QString& line : lines) {
             QString seen = line;

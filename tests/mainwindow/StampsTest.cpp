@@ -395,7 +395,7 @@ TEST_F(StampTools, StampPlacedByADragAndFilledInThroughItsWindows)
         TypeInto(w, "eObj1", S("Жилой дом по ул. Садовой"));
         TypeInto(w, "ePage", S("1"));
         TypeInto(w, "ePages", S("1"));
-        SaveWindowPicture(w, QStringLiteral("StampWindowFilled"));
+        SaveReviewPicture(*w, QStringLiteral("StampWindowFilled"));
         Enter(w);
     });
     TSurfaceDriver mouse(*Form);
@@ -656,7 +656,7 @@ TEST_F(StampTools, FrameFilledInThroughItsWindow)
         TypeInto(w, "eOrg", S("ГУП «Топограф»"));
         TypeInto(w, "eObj", S("Жилой квартал по ул. Садовой"));
         TypeInto(w, "eInj", S("Иванов И. И."));
-        SaveWindowPicture(w, QStringLiteral("RamkaWindowFilled"));
+        SaveReviewPicture(*w, QStringLiteral("RamkaWindowFilled"));
         Enter(w);
     });
     ClickPanel(*Form, "Рамка планшета");
