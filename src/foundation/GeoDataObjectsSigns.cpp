@@ -1,6 +1,7 @@
 #include "foundation/GeoDataObjectsSigns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -17,13 +18,22 @@ namespace {
 
 // ---- Picture records ----
 // Sizes in steps of 16 bytes up to 256 (every picture record fits; a larger size goes
-// to the heap). Each thread keeps a free list per size; a list grown past LocalLimit
-// blocks (a thread freeing what another makes) goes to the shared lists, from which an
-// empty list is refilled before a new slab is cut. Slabs are kept for the run: freed
-// records are used again, not given back to the system.
+// to the heap). A thread takes records from a free list of its own per size, else from
+// its spare list, else from a slab of its own that is cut one block at a time as records
+// are taken: a slab's memory is first touched by the record that uses it, on the thread
+// that uses it. A free list that reaches LocalLimit blocks becomes the spare; when the
+// spare is full already, it goes whole to the shared lists as one batch (a thread
+// freeing what another makes), and a thread with neither list nor slab left takes a
+// whole batch back before it cuts a new slab. So the shared lock is held only to move a
+// batch, never for one record and never while memory is first touched: the render
+// workers of a first drawing do not wait for each other, and a thread that frees and
+// takes in turn (a picture rendered again) never takes it. Slabs are kept for the run:
+// freed records are used again, not given back to the system.
 constexpr std::size_t Granule = 16;
 constexpr std::size_t Classes = 16;
 constexpr std::size_t SlabBytes = 64 * 1024;
+// The last granule of a slab links it to the slab cut before it.
+constexpr std::size_t SlabUsable = SlabBytes - Granule;
 constexpr std::size_t LocalLimit = 16384;
 
 struct TFreeBlock {
@@ -65,10 +75,24 @@ struct TFreeList {
     }
 };
 
+// The blocks of a slab not cut yet: [Next, End), whole blocks of one size.
+struct TUncut {
+    char* Next = nullptr;
+    char* End = nullptr;
+    bool Empty() const { return Next == End; }
+    char* Cut(std::size_t block)
+    {
+        char* b = Next;
+        Next += block;
+        return b;
+    }
+};
+
 struct TSharedRecords {
     std::mutex Lock;
-    TFreeList Free[Classes];
-    std::vector<void*> Slabs;   // kept, so that the blocks stay reachable
+    std::vector<TFreeList> Batches[Classes];   // lists given up whole by threads
+    TFreeList Loose[Classes];                  // blocks freed on threads that have ended
+    std::vector<TUncut> Uncut[Classes];        // what ended threads left of their slabs
 };
 
 // Never destroyed: records may still be freed while the program's statics go.
@@ -78,23 +102,53 @@ TSharedRecords& Shared()
     return *shared;
 }
 
+// Every slab ever cut, each linked to the one before at its end, so that the blocks stay
+// reachable for the run.
+std::atomic<char*> Slabs{nullptr};
+
+char* NewSlab(std::size_t block, TUncut& into)
+{
+    char* slab = static_cast<char*>(::operator new(SlabBytes));
+    char*& link = *reinterpret_cast<char**>(slab + SlabUsable);
+    link = Slabs.load(std::memory_order_relaxed);
+    while (!Slabs.compare_exchange_weak(link, slab, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+    into = {slab, slab + SlabUsable / block * block};
+    return into.Cut(block);
+}
+
 // Plain data, so that it stays usable on the thread after its destructors ran (a record
 // freed by a static's destructor at exit); Closed from then on, and the shared lists are
 // used directly.
 struct TLocalRecords {
     TFreeList Free[Classes];
+    TFreeList Spare[Classes];   // empty, or LocalLimit blocks or more
+    TUncut Uncut[Classes];
     bool Closed;
 };
 thread_local TLocalRecords Local{};
 
-// Hands the thread's blocks to the shared lists when the thread ends.
+// Hands the thread's free blocks and the rest of its slabs to the shared lists when the
+// thread ends. Whatever finds no room there (the memory is out) stays in the slabs,
+// unused.
 struct TLocalRecordsFlush {
     ~TLocalRecordsFlush()
     {
         TSharedRecords& shared = Shared();
         const std::lock_guard<std::mutex> lock(shared.Lock);
-        for (std::size_t c = 0; c < Classes; ++c)
-            shared.Free[c].Splice(Local.Free[c]);
+        for (std::size_t c = 0; c < Classes; ++c) {
+            try {
+                for (TFreeList* list : {&Local.Free[c], &Local.Spare[c]})
+                    if (list->Head)
+                        shared.Batches[c].push_back(*list);
+                if (!Local.Uncut[c].Empty())
+                    shared.Uncut[c].push_back(Local.Uncut[c]);
+            } catch (const std::bad_alloc&) {
+            }
+            Local.Free[c] = TFreeList();
+            Local.Spare[c] = TFreeList();
+            Local.Uncut[c] = TUncut();
+        }
         Local.Closed = true;
     }
 };
@@ -106,33 +160,63 @@ void EnsureFlush()
     static_cast<void>(flush);
 }
 
-void* TakeSlow(std::size_t c)
+// A record taken on a thread whose destructors have run: from the shared lists alone.
+void* TakeClosed(std::size_t c)
 {
-    EnsureFlush();
+    const std::size_t block = (c + 1) * Granule;
     TSharedRecords& shared = Shared();
     const std::lock_guard<std::mutex> lock(shared.Lock);
-    TFreeList& from = shared.Free[c];
-    if (Local.Closed) {
-        if (from.Head)
-            return from.Pop();
-    } else {
-        // At most half a local list at a time, so that the next frees do not send it
-        // straight back.
-        TFreeList& mine = Local.Free[c];
-        for (std::size_t i = 0; i < LocalLimit / 2 && from.Head; ++i)
-            mine.Push(from.Pop());
-        if (mine.Head)
-            return mine.Pop();
+    TFreeList& loose = shared.Loose[c];
+    if (!loose.Head && !shared.Batches[c].empty()) {
+        loose.Splice(shared.Batches[c].back());
+        shared.Batches[c].pop_back();
     }
+    if (loose.Head)
+        return loose.Pop();
+    std::vector<TUncut>& uncut = shared.Uncut[c];
+    if (uncut.empty())
+        uncut.emplace_back();
+    TUncut& rest = uncut.back();
+    void* b = rest.Empty() ? NewSlab(block, rest) : rest.Cut(block);
+    if (rest.Empty())
+        uncut.pop_back();
+    return b;
+}
+
+// The thread's list of size class c is empty.
+void* TakeSlow(std::size_t c)
+{
+    if (Local.Closed)
+        return TakeClosed(c);
+    EnsureFlush();
     const std::size_t block = (c + 1) * Granule;
-    if (shared.Slabs.size() == shared.Slabs.capacity())
-        shared.Slabs.reserve(std::max<std::size_t>(64, 2 * shared.Slabs.capacity()));
-    char* slab = static_cast<char*>(::operator new(SlabBytes));
-    shared.Slabs.push_back(slab);
-    TFreeList& into = Local.Closed ? from : Local.Free[c];
-    for (std::size_t at = SlabBytes / block * block; at >= 2 * block; at -= block)
-        into.Push(reinterpret_cast<TFreeBlock*>(slab + at - block));
-    return slab;
+    TFreeList& free = Local.Free[c];
+    if (Local.Spare[c].Head) {
+        free = Local.Spare[c];
+        Local.Spare[c] = TFreeList();
+        return free.Pop();
+    }
+    TUncut& mine = Local.Uncut[c];
+    if (!mine.Empty())
+        return mine.Cut(block);
+    {
+        TSharedRecords& shared = Shared();
+        const std::lock_guard<std::mutex> lock(shared.Lock);
+        if (!shared.Batches[c].empty()) {
+            free = shared.Batches[c].back();
+            shared.Batches[c].pop_back();
+        } else if (shared.Loose[c].Head) {
+            free.Splice(shared.Loose[c]);
+        } else if (!shared.Uncut[c].empty()) {
+            mine = shared.Uncut[c].back();
+            shared.Uncut[c].pop_back();
+        }
+    }
+    if (free.Head)
+        return free.Pop();
+    if (!mine.Empty())
+        return mine.Cut(block);
+    return NewSlab(block, mine);
 }
 
 // Appends every point of source to target, walking source with its cursor.
@@ -177,21 +261,29 @@ void GivePictureRecord(void* record, std::size_t size) noexcept
     }
     const std::size_t c = (size - 1) / Granule;
     TFreeBlock* b = static_cast<TFreeBlock*>(record);
+    TSharedRecords& shared = Shared();
     if (!Local.Closed) {
         TFreeList& mine = Local.Free[c];
         mine.Push(b);
         if (mine.Count == 1)
             EnsureFlush();
-        if (mine.Count <= LocalLimit)
+        if (mine.Count < LocalLimit)
             return;
-        TSharedRecords& shared = Shared();
-        const std::lock_guard<std::mutex> lock(shared.Lock);
-        shared.Free[c].Splice(mine);
+        TFreeList& spare = Local.Spare[c];
+        if (spare.Head) {
+            const std::lock_guard<std::mutex> lock(shared.Lock);
+            try {
+                shared.Batches[c].push_back(spare);
+            } catch (const std::bad_alloc&) {
+                return;   // no room for the batch: the list grows on
+            }
+        }
+        spare = mine;
+        mine = TFreeList();
         return;
     }
-    TSharedRecords& shared = Shared();
     const std::lock_guard<std::mutex> lock(shared.Lock);
-    shared.Free[c].Push(b);
+    shared.Loose[c].Push(b);
 #endif
 }
 
