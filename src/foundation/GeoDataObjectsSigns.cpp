@@ -1,7 +1,9 @@
 #include "foundation/GeoDataObjectsSigns.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -27,13 +29,15 @@ namespace {
 // whole batch back before it cuts a new slab. So the shared lock is held only to move a
 // batch, never for one record and never while memory is first touched: the render
 // workers of a first drawing do not wait for each other, and a thread that frees and
-// takes in turn (a picture rendered again) never takes it. Slabs are kept for the run:
-// freed records are used again, not given back to the system.
+// takes in turn (a picture rendered again) never takes it.
+// Slabs are cut from regions of 2 MB mapped for the thread and offered to the system's
+// huge pages, so that a first drawing, which fills hundreds of megabytes with records,
+// faults its memory in by the region rather than by the page. Regions are kept for the
+// run: freed records are used again, not given back to the system.
 constexpr std::size_t Granule = 16;
 constexpr std::size_t Classes = 16;
 constexpr std::size_t SlabBytes = 64 * 1024;
-// The last granule of a slab links it to the slab cut before it.
-constexpr std::size_t SlabUsable = SlabBytes - Granule;
+constexpr std::size_t RegionBytes = 2 * 1024 * 1024;   // the huge page's size, and its alignment
 constexpr std::size_t LocalLimit = 16384;
 
 struct TFreeBlock {
@@ -93,6 +97,7 @@ struct TSharedRecords {
     std::vector<TFreeList> Batches[Classes];   // lists given up whole by threads
     TFreeList Loose[Classes];                  // blocks freed on threads that have ended
     std::vector<TUncut> Uncut[Classes];        // what ended threads left of their slabs
+    std::vector<TUncut> Regions;               // and of their regions, by the slab
 };
 
 // Never destroyed: records may still be freed while the program's statics go.
@@ -102,19 +107,25 @@ TSharedRecords& Shared()
     return *shared;
 }
 
-// Every slab ever cut, each linked to the one before at its end, so that the blocks stay
-// reachable for the run.
-std::atomic<char*> Slabs{nullptr};
-
-char* NewSlab(std::size_t block, TUncut& into)
+// A new region of RegionBytes, aligned to its size; throws std::bad_alloc when the
+// system has no room. Nothing of it is touched here.
+TUncut NewRegion()
 {
-    char* slab = static_cast<char*>(::operator new(SlabBytes));
-    char*& link = *reinterpret_cast<char**>(slab + SlabUsable);
-    link = Slabs.load(std::memory_order_relaxed);
-    while (!Slabs.compare_exchange_weak(link, slab, std::memory_order_release, std::memory_order_relaxed)) {
-    }
-    into = {slab, slab + SlabUsable / block * block};
-    return into.Cut(block);
+    // Mapped twice as large, then cut down to the aligned region inside.
+    void* mapped = mmap(nullptr, 2 * RegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const from = static_cast<char*>(mapped);
+    char* const to = from + 2 * RegionBytes;
+    char* const region =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(from) + RegionBytes - 1) & ~(RegionBytes - 1));
+    if (region > from)
+        munmap(from, std::size_t(region - from));
+    if (to > region + RegionBytes)
+        munmap(region + RegionBytes, std::size_t(to - (region + RegionBytes)));
+    // Only advice: without huge pages the region is faulted in by the page.
+    madvise(region, RegionBytes, MADV_HUGEPAGE);
+    return {region, region + RegionBytes};
 }
 
 // Plain data, so that it stays usable on the thread after its destructors ran (a record
@@ -124,9 +135,32 @@ struct TLocalRecords {
     TFreeList Free[Classes];
     TFreeList Spare[Classes];   // empty, or LocalLimit blocks or more
     TUncut Uncut[Classes];
+    TUncut Region;              // by the slab
     bool Closed;
 };
 thread_local TLocalRecords Local{};
+
+// A new slab of the thread's region (a region of the shared ones, or a new one when it
+// has none left), cut into into for blocks of size block; the first block.
+char* NewSlab(std::size_t block, TUncut& into)
+{
+    TUncut& region = Local.Region;
+    if (region.Empty()) {
+        {
+            TSharedRecords& shared = Shared();
+            const std::lock_guard<std::mutex> lock(shared.Lock);
+            if (!shared.Regions.empty()) {
+                region = shared.Regions.back();
+                shared.Regions.pop_back();
+            }
+        }
+        if (region.Empty())
+            region = NewRegion();
+    }
+    char* slab = region.Cut(SlabBytes);
+    into = {slab, slab + SlabBytes / block * block};
+    return into.Cut(block);
+}
 
 // Hands the thread's free blocks and the rest of its slabs to the shared lists when the
 // thread ends. Whatever finds no room there (the memory is out) stays in the slabs,
@@ -149,6 +183,12 @@ struct TLocalRecordsFlush {
             Local.Spare[c] = TFreeList();
             Local.Uncut[c] = TUncut();
         }
+        try {
+            if (!Local.Region.Empty())
+                shared.Regions.push_back(Local.Region);
+        } catch (const std::bad_alloc&) {
+        }
+        Local.Region = TUncut();
         Local.Closed = true;
     }
 };
@@ -174,10 +214,17 @@ void* TakeClosed(std::size_t c)
     if (loose.Head)
         return loose.Pop();
     std::vector<TUncut>& uncut = shared.Uncut[c];
-    if (uncut.empty())
-        uncut.emplace_back();
+    if (uncut.empty()) {
+        std::vector<TUncut>& regions = shared.Regions;
+        if (regions.empty())
+            regions.push_back(NewRegion());
+        char* slab = regions.back().Cut(SlabBytes);
+        if (regions.back().Empty())
+            regions.pop_back();
+        uncut.push_back({slab, slab + SlabBytes / block * block});
+    }
     TUncut& rest = uncut.back();
-    void* b = rest.Empty() ? NewSlab(block, rest) : rest.Cut(block);
+    void* b = rest.Cut(block);
     if (rest.Empty())
         uncut.pop_back();
     return b;
