@@ -27,6 +27,7 @@
 #include <QTransform>
 #include <ctime>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <ctime>
 #include <string>
 #include <unistd.h>
@@ -748,6 +749,17 @@ void BM_FirstZoom(benchmark::State& state)
     Guarded(state, [&] {
         SetDrawPath(TDrawPath::Tiled);
         TPanelTimings panel;
+        const auto cpu = [](clockid_t clock) {
+            timespec t{};
+            clock_gettime(clock, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        const auto faults = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return double(usage.ru_minflt);
+        };
+        double main = 0, all = 0, faulted = 0;
         for (auto _ : state) {
             state.PauseTiming();
             auto map = NewBenchMap();
@@ -758,9 +770,14 @@ void BM_FirstZoom(benchmark::State& state)
             map->Services = &panel;
             map->DisplayScale = 1000;
             map->CentreTarget = DenseSpot(*map);
+            const double main0 = cpu(CLOCK_THREAD_CPUTIME_ID), all0 = cpu(CLOCK_PROCESS_CPUTIME_ID);
+            const double faults0 = faults();
             state.ResumeTiming();
             map->Draw(W, H, 8, ddScreen);
             state.PauseTiming();
+            main += cpu(CLOCK_THREAD_CPUTIME_ID) - main0;
+            all += cpu(CLOCK_PROCESS_CPUTIME_ID) - all0;
+            faulted += faults() - faults0;
             map->Services = nullptr;
             map.reset();
             state.ResumeTiming();
@@ -768,6 +785,12 @@ void BM_FirstZoom(benchmark::State& state)
         static const char* const parts[5] = {"render_ms", "draw_ms", "grid_ms", "frames_rasters_ms", "copy_ms"};
         for (int i = 0; i < 5 && !panel.Drawings.empty(); ++i)
             state.counters[parts[i]] = panel.Drawings.back()[std::size_t(i)] * 1000;
+        // Per iteration: the first of a process is the cold one a surveyor meets (no
+        // record of any picture made yet), the later ones reuse what it freed.
+        const double n = std::max<double>(double(state.iterations()), 1);
+        state.counters["cpu_main_ms"] = main / n;
+        state.counters["cpu_all_ms"] = all / n;
+        state.counters["minor_faults"] = faulted / n;
         state.counters["workers"] = TTileDrawer::Shared().Workers();
     });
 }

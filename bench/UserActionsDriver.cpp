@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -269,6 +270,7 @@ private:
     QStringList Info;
     int Code = 0;
     std::int64_t EndAt = 0;
+    QString PanelBefore;                // the drawing's timings as the step began
 
     // What the steps share.
     Extended ViewX = 0, ViewY = 0;      // the view's corner before a pan
@@ -516,11 +518,17 @@ void TUserDriver::Tick()
             Done.push_back({QStringLiteral("open: window painted"), StepStart, painted, false});
         }
     }
-    if (!step.Name.isEmpty())
+    if (!step.Name.isEmpty()) {
         Done.push_back({step.Name, StepStart, end});
+        // The program's own account of its last drawing, when the step drew.
+        const QString timings = FormMap->StatusPanels[4] ? FormMap->StatusPanels[4]->text() : QString();
+        if (timings != PanelBefore && timings.contains(QStringLiteral("вывод изображения")))
+            Info << step.Name + QStringLiteral(": ") + timings;
+    }
+    PanelBefore = FormMap->StatusPanels[4] ? FormMap->StatusPanels[4]->text() : QString();
     if (Current == 1) {
         const QScreen* screen = FormMap->screen();
-        Info << QStringLiteral("platform %1, screen %2 x %3, window %4 x %5, plan area %6 x %7, %8 render workers")
+        Info.prepend(QStringLiteral("platform %1, screen %2 x %3, window %4 x %5, plan area %6 x %7, %8 render workers")
                     .arg(QGuiApplication::platformName())
                     .arg(screen ? screen->size().width() : 0)
                     .arg(screen ? screen->size().height() : 0)
@@ -528,7 +536,7 @@ void TUserDriver::Tick()
                     .arg(FormMap->height())
                     .arg(FormMap->DisplaySurf->width())
                     .arg(FormMap->DisplaySurf->height())
-                    .arg(RenderWorkerCount());
+                    .arg(RenderWorkerCount()));
     }
     if (step.Name.startsWith(QStringLiteral("new point")) && CommandLog)
         Info << QStringLiteral("new point: ") + CommandLog->filter(QStringLiteral("mcNewPoint=")).value(0);

@@ -1,6 +1,9 @@
 #include "foundation/GeoDataObjectsSigns.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -17,13 +20,24 @@ namespace {
 
 // ---- Picture records ----
 // Sizes in steps of 16 bytes up to 256 (every picture record fits; a larger size goes
-// to the heap). Each thread keeps a free list per size; a list grown past LocalLimit
-// blocks (a thread freeing what another makes) goes to the shared lists, from which an
-// empty list is refilled before a new slab is cut. Slabs are kept for the run: freed
-// records are used again, not given back to the system.
+// to the heap). A thread takes records from a free list of its own per size, else from
+// its spare list, else from a slab of its own that is cut one block at a time as records
+// are taken: a slab's memory is first touched by the record that uses it, on the thread
+// that uses it. A free list that reaches LocalLimit blocks becomes the spare; when the
+// spare is full already, it goes whole to the shared lists as one batch (a thread
+// freeing what another makes), and a thread with neither list nor slab left takes a
+// whole batch back before it cuts a new slab. So the shared lock is held only to move a
+// batch, never for one record and never while memory is first touched: the render
+// workers of a first drawing do not wait for each other, and a thread that frees and
+// takes in turn (a picture rendered again) never takes it.
+// Slabs are cut from regions of 2 MB mapped for the thread and offered to the system's
+// huge pages, so that a first drawing, which fills hundreds of megabytes with records,
+// faults its memory in by the region rather than by the page. Regions are kept for the
+// run: freed records are used again, not given back to the system.
 constexpr std::size_t Granule = 16;
 constexpr std::size_t Classes = 16;
 constexpr std::size_t SlabBytes = 64 * 1024;
+constexpr std::size_t RegionBytes = 2 * 1024 * 1024;   // the huge page's size, and its alignment
 constexpr std::size_t LocalLimit = 16384;
 
 struct TFreeBlock {
@@ -65,10 +79,25 @@ struct TFreeList {
     }
 };
 
+// The blocks of a slab not cut yet: [Next, End), whole blocks of one size.
+struct TUncut {
+    char* Next = nullptr;
+    char* End = nullptr;
+    bool Empty() const { return Next == End; }
+    char* Cut(std::size_t block)
+    {
+        char* b = Next;
+        Next += block;
+        return b;
+    }
+};
+
 struct TSharedRecords {
     std::mutex Lock;
-    TFreeList Free[Classes];
-    std::vector<void*> Slabs;   // kept, so that the blocks stay reachable
+    std::vector<TFreeList> Batches[Classes];   // lists given up whole by threads
+    TFreeList Loose[Classes];                  // blocks freed on threads that have ended
+    std::vector<TUncut> Uncut[Classes];        // what ended threads left of their slabs
+    std::vector<TUncut> Regions;               // and of their regions, by the slab
 };
 
 // Never destroyed: records may still be freed while the program's statics go.
@@ -78,23 +107,88 @@ TSharedRecords& Shared()
     return *shared;
 }
 
+// A new region of RegionBytes, aligned to its size; throws std::bad_alloc when the
+// system has no room. Nothing of it is touched here.
+TUncut NewRegion()
+{
+    // Mapped twice as large, then cut down to the aligned region inside.
+    void* mapped = mmap(nullptr, 2 * RegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const from = static_cast<char*>(mapped);
+    char* const to = from + 2 * RegionBytes;
+    char* const region =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(from) + RegionBytes - 1) & ~(RegionBytes - 1));
+    if (region > from)
+        munmap(from, std::size_t(region - from));
+    if (to > region + RegionBytes)
+        munmap(region + RegionBytes, std::size_t(to - (region + RegionBytes)));
+    // Only advice: without huge pages the region is faulted in by the page.
+    madvise(region, RegionBytes, MADV_HUGEPAGE);
+    return {region, region + RegionBytes};
+}
+
 // Plain data, so that it stays usable on the thread after its destructors ran (a record
 // freed by a static's destructor at exit); Closed from then on, and the shared lists are
 // used directly.
 struct TLocalRecords {
     TFreeList Free[Classes];
+    TFreeList Spare[Classes];   // empty, or LocalLimit blocks or more
+    TUncut Uncut[Classes];
+    TUncut Region;              // by the slab
     bool Closed;
 };
 thread_local TLocalRecords Local{};
 
-// Hands the thread's blocks to the shared lists when the thread ends.
+// A new slab of the thread's region (a region of the shared ones, or a new one when it
+// has none left), cut into into for blocks of size block; the first block.
+char* NewSlab(std::size_t block, TUncut& into)
+{
+    TUncut& region = Local.Region;
+    if (region.Empty()) {
+        {
+            TSharedRecords& shared = Shared();
+            const std::lock_guard<std::mutex> lock(shared.Lock);
+            if (!shared.Regions.empty()) {
+                region = shared.Regions.back();
+                shared.Regions.pop_back();
+            }
+        }
+        if (region.Empty())
+            region = NewRegion();
+    }
+    char* slab = region.Cut(SlabBytes);
+    into = {slab, slab + SlabBytes / block * block};
+    return into.Cut(block);
+}
+
+// Hands the thread's free blocks and the rest of its slabs to the shared lists when the
+// thread ends. Whatever finds no room there (the memory is out) stays in the slabs,
+// unused.
 struct TLocalRecordsFlush {
     ~TLocalRecordsFlush()
     {
         TSharedRecords& shared = Shared();
         const std::lock_guard<std::mutex> lock(shared.Lock);
-        for (std::size_t c = 0; c < Classes; ++c)
-            shared.Free[c].Splice(Local.Free[c]);
+        for (std::size_t c = 0; c < Classes; ++c) {
+            try {
+                for (TFreeList* list : {&Local.Free[c], &Local.Spare[c]})
+                    if (list->Head)
+                        shared.Batches[c].push_back(*list);
+                if (!Local.Uncut[c].Empty())
+                    shared.Uncut[c].push_back(Local.Uncut[c]);
+            } catch (const std::bad_alloc&) {
+            }
+            Local.Free[c] = TFreeList();
+            Local.Spare[c] = TFreeList();
+            Local.Uncut[c] = TUncut();
+        }
+        try {
+            if (!Local.Region.Empty())
+                shared.Regions.push_back(Local.Region);
+        } catch (const std::bad_alloc&) {
+        }
+        Local.Region = TUncut();
         Local.Closed = true;
     }
 };
@@ -106,33 +200,70 @@ void EnsureFlush()
     static_cast<void>(flush);
 }
 
-void* TakeSlow(std::size_t c)
+// A record taken on a thread whose destructors have run: from the shared lists alone.
+void* TakeClosed(std::size_t c)
 {
-    EnsureFlush();
+    const std::size_t block = (c + 1) * Granule;
     TSharedRecords& shared = Shared();
     const std::lock_guard<std::mutex> lock(shared.Lock);
-    TFreeList& from = shared.Free[c];
-    if (Local.Closed) {
-        if (from.Head)
-            return from.Pop();
-    } else {
-        // At most half a local list at a time, so that the next frees do not send it
-        // straight back.
-        TFreeList& mine = Local.Free[c];
-        for (std::size_t i = 0; i < LocalLimit / 2 && from.Head; ++i)
-            mine.Push(from.Pop());
-        if (mine.Head)
-            return mine.Pop();
+    TFreeList& loose = shared.Loose[c];
+    if (!loose.Head && !shared.Batches[c].empty()) {
+        loose.Splice(shared.Batches[c].back());
+        shared.Batches[c].pop_back();
     }
+    if (loose.Head)
+        return loose.Pop();
+    std::vector<TUncut>& uncut = shared.Uncut[c];
+    if (uncut.empty()) {
+        std::vector<TUncut>& regions = shared.Regions;
+        if (regions.empty())
+            regions.push_back(NewRegion());
+        char* slab = regions.back().Cut(SlabBytes);
+        if (regions.back().Empty())
+            regions.pop_back();
+        uncut.push_back({slab, slab + SlabBytes / block * block});
+    }
+    TUncut& rest = uncut.back();
+    void* b = rest.Cut(block);
+    if (rest.Empty())
+        uncut.pop_back();
+    return b;
+}
+
+// The thread's list of size class c is empty.
+void* TakeSlow(std::size_t c)
+{
+    if (Local.Closed)
+        return TakeClosed(c);
+    EnsureFlush();
     const std::size_t block = (c + 1) * Granule;
-    if (shared.Slabs.size() == shared.Slabs.capacity())
-        shared.Slabs.reserve(std::max<std::size_t>(64, 2 * shared.Slabs.capacity()));
-    char* slab = static_cast<char*>(::operator new(SlabBytes));
-    shared.Slabs.push_back(slab);
-    TFreeList& into = Local.Closed ? from : Local.Free[c];
-    for (std::size_t at = SlabBytes / block * block; at >= 2 * block; at -= block)
-        into.Push(reinterpret_cast<TFreeBlock*>(slab + at - block));
-    return slab;
+    TFreeList& free = Local.Free[c];
+    if (Local.Spare[c].Head) {
+        free = Local.Spare[c];
+        Local.Spare[c] = TFreeList();
+        return free.Pop();
+    }
+    TUncut& mine = Local.Uncut[c];
+    if (!mine.Empty())
+        return mine.Cut(block);
+    {
+        TSharedRecords& shared = Shared();
+        const std::lock_guard<std::mutex> lock(shared.Lock);
+        if (!shared.Batches[c].empty()) {
+            free = shared.Batches[c].back();
+            shared.Batches[c].pop_back();
+        } else if (shared.Loose[c].Head) {
+            free.Splice(shared.Loose[c]);
+        } else if (!shared.Uncut[c].empty()) {
+            mine = shared.Uncut[c].back();
+            shared.Uncut[c].pop_back();
+        }
+    }
+    if (free.Head)
+        return free.Pop();
+    if (!mine.Empty())
+        return mine.Cut(block);
+    return NewSlab(block, mine);
 }
 
 // Appends every point of source to target, walking source with its cursor.
@@ -177,21 +308,29 @@ void GivePictureRecord(void* record, std::size_t size) noexcept
     }
     const std::size_t c = (size - 1) / Granule;
     TFreeBlock* b = static_cast<TFreeBlock*>(record);
+    TSharedRecords& shared = Shared();
     if (!Local.Closed) {
         TFreeList& mine = Local.Free[c];
         mine.Push(b);
         if (mine.Count == 1)
             EnsureFlush();
-        if (mine.Count <= LocalLimit)
+        if (mine.Count < LocalLimit)
             return;
-        TSharedRecords& shared = Shared();
-        const std::lock_guard<std::mutex> lock(shared.Lock);
-        shared.Free[c].Splice(mine);
+        TFreeList& spare = Local.Spare[c];
+        if (spare.Head) {
+            const std::lock_guard<std::mutex> lock(shared.Lock);
+            try {
+                shared.Batches[c].push_back(spare);
+            } catch (const std::bad_alloc&) {
+                return;   // no room for the batch: the list grows on
+            }
+        }
+        spare = mine;
+        mine = TFreeList();
         return;
     }
-    TSharedRecords& shared = Shared();
     const std::lock_guard<std::mutex> lock(shared.Lock);
-    shared.Free[c].Push(b);
+    shared.Loose[c].Push(b);
 #endif
 }
 

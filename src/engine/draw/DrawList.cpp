@@ -93,6 +93,23 @@ void TDrawList::AppendAll(std::span<const TDrawList> parts,
         end.Texts += part.Texts.size();
         end.Images += part.Images.size();
     }
+    // Room past the parts for what the drawing records after them (the sheet frames, the
+    // grid, the node marks): a list sized to the parts alone would be copied whole by the
+    // next entry, on the drawing's thread with the workers idle (and, on a first drawing,
+    // faulted in again). The room left unused is never touched, so it costs no memory.
+    const auto room = [](auto& list, std::size_t size) {
+        if (size > list.capacity())
+            list.reserve(size + size / 2);
+    };
+    room(Ops, end.Ops);
+    room(Boxes, end.Ops);
+    room(States, end.States);
+    room(Points, end.Points);
+    room(Rings, end.Rings);
+    room(Rects, end.Rects);
+    room(Colors, end.Colors);
+    room(Texts, end.Texts);
+    room(Images, end.Images);
     Ops.resize(end.Ops);
     Boxes.resize(end.Ops);
     States.resize(end.States);
