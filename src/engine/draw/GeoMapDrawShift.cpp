@@ -250,8 +250,17 @@ bool TGeoMap::DrawShifted(int W, int H)
                                    markPicture(picture);
                                });
                        });
-    // Runs of marked cells along each row, cut to the kept part.
-    for (int row = 0; row < rows; ++row)
+    // Runs of marked cells along each row, cut to the kept part. A run under one of the
+    // row above with the same columns lengthens it: a band of cells along an edge is one
+    // part, drawn in one walk, not a walk a row (an object across the band was recorded
+    // once for each row it crossed).
+    std::vector<QRect> open, next;   // the runs reaching the row above, and this row's
+    const auto close = [&](const QRect& run) {
+        if (const QRect part = run & kept; !part.isEmpty())
+            areas.push_back(part);
+    };
+    for (int row = 0; row < rows; ++row) {
+        next.clear();
         for (int column = 0; column < columns;) {
             if (!cells[std::size_t(row) * columns + column]) {
                 ++column;
@@ -260,10 +269,22 @@ bool TGeoMap::DrawShifted(int W, int H)
             const int first = column;
             while (column < columns && cells[std::size_t(row) * columns + column])
                 ++column;
-            const QRect run(first * CellPixels, row * CellPixels, (column - first) * CellPixels, CellPixels);
-            if (const QRect part = run & kept; !part.isEmpty())
-                areas.push_back(part);
+            QRect run(first * CellPixels, row * CellPixels, (column - first) * CellPixels, CellPixels);
+            const auto above = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
+                return r.left() == run.left() && r.right() == run.right();
+            });
+            if (above != open.end()) {
+                run.setTop(above->top());
+                open.erase(above);
+            }
+            next.push_back(run);
         }
+        for (const QRect& r : open)
+            close(r);
+        open.swap(next);
+    }
+    for (const QRect& r : open)
+        close(r);
     double drawnShare = 0;
     for (const QRect& r : areas)
         drawnShare += double(r.width()) * r.height();
