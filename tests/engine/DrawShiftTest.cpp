@@ -7,6 +7,7 @@
 #include "PlanFileTest.h"
 #include "PlanGenerator.h"
 
+#include "engine/draw/WalkShares.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/signs/Symbols.h"
 
@@ -16,6 +17,18 @@
 namespace {
 
 constexpr int W = 360, H = 280;
+
+// The shares a part's walk is cut into, pan after pan: none (one thread), a few, many.
+constexpr int ShareCounts[] = {-1, 3, 8};
+
+// The walk's shares pinned for the scope, then back to the machine's.
+class TPinnedShares {
+public:
+    explicit TPinnedShares(int shares) { SetWalkShares(shares); }
+    ~TPinnedShares() { SetWalkShares(0); }
+    TPinnedShares(const TPinnedShares&) = delete;
+    TPinnedShares& operator=(const TPinnedShares&) = delete;
+};
 
 struct RView {
     const char* Name;
@@ -132,8 +145,10 @@ protected:
     bool PanAndCompare(const QString& name, QPointF by)
     {
         // Each pan on the next tile grid of the table, so that a fault where a tile's edge
-        // cuts an exposed strip shows whatever the machine's cores.
-        const TPinnedTiles pinned(TileGrids[NextGrid++ % std::size(TileGrids)]);
+        // cuts an exposed strip shows whatever the machine's cores; and with the walk of
+        // each part cut into the next number of shares (none: one thread).
+        const TPinnedTiles pinned(TileGrids[NextGrid % std::size(TileGrids)]);
+        const TPinnedShares shares(ShareCounts[NextGrid++ % std::size(ShareCounts)]);
         Drag(by);
         M().PictureOnHand.ShiftRedrawOn = 1;
         M().DrawPan(W, H);
@@ -147,11 +162,16 @@ protected:
         return shifted;
     }
 
-    // The view as it stands drawn whole by a second engine that opens the plan as the
-    // file holds it: what a picture continued by pans must equal, whatever it went
+    // The view as it stands drawn whole, plainly, by a second engine that opens the plan
+    // as the file holds it: what a picture continued by pans must equal, whatever it went
     // through. The plan's display switches are this one's.
     QImage FreshPicture()
     {
+        // The plain drawing, on one thread, as the reference of every faster way.
+        struct TPlain {
+            TPlain() { SetDrawPath(TDrawPath::Plain); }
+            ~TPlain() { SetDrawPath(TDrawPath::Tiled); }
+        } plain;
         const QString file = PlanPath(QStringLiteral("fresh.500"));
         WriteBytes(file, Native());
         TGeoMap fresh;
@@ -356,8 +376,10 @@ TEST_F(DrawShift, ARunOfArrowPansShiftsEachTimeAndEndsOnTheFreshPicture)
         int North, East, Pans;
     };
     const RRun runs[] = {{"east", 0, 1, 6}, {"north", 1, 0, 6}, {"south-west", -1, -1, 4}};
-    for (const RRun& run : runs) {
+    for (std::size_t r = 0; r < std::size(runs); ++r) {
+        const RRun& run = runs[r];
         SCOPED_TRACE(run.Name);
+        const TPinnedShares shares(ShareCounts[r % std::size(ShareCounts)]);
         for (int i = 0; i < run.Pans; ++i) {
             SCOPED_TRACE(i);
             ArrowPan(run.North, run.East);

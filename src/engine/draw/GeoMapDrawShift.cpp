@@ -11,6 +11,7 @@
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
@@ -358,10 +359,13 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
     // object's extent is made of such frames, and a free text is found by the same box):
     // drawing it would cost most of the part. One not measured yet is drawn, which
     // measures it as the whole drawing does.
-    ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
-        if (ShownNow(*this, kind))
-            PaintObject(*this, o, &box);
-    });
+    // A part along a kept edge holds thousands of objects on a large plan: walked in
+    // shares on the workers, as the whole drawing walks.
+    if (!PaintObjectsInShares(*this, [] {}, only, &box, area))
+        ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
+            if (ShownNow(*this, kind))
+                PaintObject(*this, o, &box);
+        });
     if (ShowNodes)
         PaintNodeMarksInOrder(*this, only);
     if (FramesOverObjects(*this))
