@@ -16,12 +16,15 @@
 #include <QCursor>
 #include <QHash>
 #include <QImage>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -664,6 +667,25 @@ public:
     // it (UnitMapPrinter.cpp).
     QSize PrinterPageSize() override;
     void PrintPicture(const QImage& picture) override;
+    // A message of the plan's; one that comes while the window answers in the middle of
+    // a work (a snapshot's failure, from the event loop) is shown when the work is over.
+    int ShowMsg(const QString& caption, const QString& text) override;
+
+    // ---- Answering while the engine works (UnitMapAnswering.cpp) -----------------------
+    // Called in the middle of a long reading or drawing (at its progress, and while it
+    // waits for its workers), on the window's thread: once the work (the outer wait
+    // cursor) has gone on for AnswerAfterMs, the window system is answered (repaints, the
+    // window manager's ping, the status line's progress), at most once in AnswerEveryMs.
+    // Timers wait, and so does the user's input: kept in its order and handed on once
+    // the work is over, so that nothing runs the plan's engine while it is in the middle
+    // of its work. Nothing when called from within itself or from another thread.
+    void KeepAnswering();
+    static constexpr qint64 AnswerEveryMs = 40;
+    static inline qint64 AnswerAfterMs = 100;   // settable by tests
+    // The events of the window system handled now, as KeepAnswering handles them.
+    void AnswerWindowSystem();
+    // Whether the window is handling events in the middle of a work.
+    bool AnsweringNow() const { return Answering.Inside; }
 
     // ---- Fields other windows read and write --------------------------------------------
     std::array<QString, 18> LastStamp;
@@ -894,6 +916,19 @@ private:
     bool Saving = false;
     // Reopens a snapshot as one unsaved change and redraws; an error is reported.
     void ReopenSnapshot(const QString& fileName);
+
+    // The work is over: the input kept meanwhile goes on, in order, and so do the messages
+    // kept; a resize the drawing let pass is drawn (UnitMapAnswering.cpp).
+    void WorkOver();
+    // Whether event e is the user's input, kept while the window answers in a work.
+    static bool IsUserInput(const QEvent& e);
+    struct RAnswering {
+        bool Inside = false;   // handling events within KeepAnswering
+        qint64 Last = 0;       // ProgressClock when it last handled them
+        std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
+        std::vector<std::pair<QString, QString>> Messages;   // caption, text
+        bool ResizeMissed = false;   // a resize came while the plan was drawn
+    } Answering;
 
     QImage SplashPicture;
     QImage SplashClean;
