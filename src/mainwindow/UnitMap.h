@@ -917,6 +917,9 @@ private:
     // Reopens a snapshot as one unsaved change and redraws; an error is reported.
     void ReopenSnapshot(const QString& fileName);
 
+    // Opened from the command line: the start's end (the window opaque, the splash
+    // closed, the palette up) and the window painted, before the read.
+    void ShowBeforeTheRead();
     // The work is over: the input kept meanwhile goes on, in order, and so do the messages
     // kept; a resize the drawing let pass is drawn (UnitMapAnswering.cpp).
     void WorkOver();

@@ -5,10 +5,14 @@
 
 #include "engine/GeoMap.h"
 #include "foundation/ServDialogs.h"
+#include "mainwindow/VclTimer.h"
+#include "ui/StartMark.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 bool TFormMap::IsUserInput(const QEvent& e)
 {
@@ -90,4 +94,24 @@ void TFormMap::WorkOver()
         });
     if (std::exchange(Answering.ResizeMissed, false))
         QTimer::singleShot(0, this, [this] { FormResize(); });
+}
+
+void TFormMap::ShowBeforeTheRead()
+{
+    // The start timer's work, unless it is done: the window opaque, the splash closed,
+    // the palette up.
+    if (TimerCloseStart->Enabled() || StartMark1->Mark())
+        TimerCloseStartTimer();
+    // The window manager maps and sizes the window after it is shown: its answers are
+    // waited for (a second at most), then every widget painted at once.
+    if (!IsHeadless()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (windowHandle() && !windowHandle()->isExposed() && clock.elapsed() < 1000) {
+            AnswerWindowSystem();
+            QThread::msleep(10);
+        }
+        AnswerWindowSystem();
+    }
+    repaint();
 }

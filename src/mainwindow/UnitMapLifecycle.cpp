@@ -335,6 +335,9 @@ void TFormMap::FormShow()
     KeepStartSnapshot(QString());
 
     if (!Arguments.isEmpty()) {
+        // As a file association opens a plan: the window whole and painted, and the read
+        // saying its share in the status line, not a black window behind the splash.
+        ShowBeforeTheRead();
         MainMap->OpenFilter = TOpenFilter();
         LoadFile(Arguments.first());
         for (int i = 1; i < Arguments.size(); ++i)
