@@ -356,11 +356,13 @@ void BM_PanPastEdge(benchmark::State& state, bool shifted)
 // drawn by DrawPan), at 1:2000 about the dense spot with the main window's display
 // switches (sheet frames, their names and the grid on); west first, the dense spot lying
 // at the plan's east edge. One iteration is one pan. Counter shifted_share: the pans
-// that shifted the picture.
-void BM_PanRun(benchmark::State& state)
+// that shifted the picture. /Whole: each pan drawn whole, as a pan that outruns the
+// picture on hand is.
+void BM_PanRun(benchmark::State& state, bool shifted)
 {
     Guarded(state, [&] {
         const auto map = SeenPlan(true);
+        map->PictureOnHand.ShiftRedrawOn = shifted ? 1 : 0;
         map->ShowPlansBorders = 1;
         map->ShowPlanNom = 1;
         map->ShowCoordCross = 1;
@@ -383,6 +385,7 @@ void BM_PanRun(benchmark::State& state)
             ++pans;
         }
         map->Services = nullptr;
+        map->PictureOnHand.ShiftRedrawOn = 1;
         state.counters["shifted_share"] = pans > 0 ? double(shifts) / pans : 0;
     });
 }
@@ -845,7 +848,14 @@ void RegisterDrawBenchmarks()
         ->Unit(ms)
         ->UseRealTime();
     // Five quarter-window pans one way and five back, as the navigator's arrows pan.
-    benchmark::RegisterBenchmark("Draw/PanRun", BM_PanRun)->Iterations(10)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/PanRun", [](benchmark::State& s) { BM_PanRun(s, true); })
+        ->Iterations(10)
+        ->Unit(ms)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/PanRun/Whole", [](benchmark::State& s) { BM_PanRun(s, false); })
+        ->Iterations(10)
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Draw/RenderSigns", BM_RenderSigns)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark(FloorNodePass, BM_NodePass)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark(HitDense, [](benchmark::State& s) { BM_Hit(s, true); })->Unit(ms)->UseRealTime();
