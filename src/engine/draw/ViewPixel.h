@@ -17,15 +17,16 @@
 
 class TGeoMap;
 
-// One axis of the screen's grid: the pixel of a plan coordinate c is
-// Snapped((c - Anchor) * PerMetre - Phase) + Add, where the view's origin lies Whole
-// pixels and Phase (a part of a pixel, on the grid) from Anchor, a coordinate the views
-// around it share (a multiple of AnchorCell metres).
+// One axis of the screen's grid: the pixel of a plan coordinate c is that of
+// (c - Anchor) * PerMetre - Phase on the grid, less Whole (GridPixel), where the view's
+// origin lies Whole pixels and Phase (a part of a pixel, on the grid) from Anchor, a
+// coordinate the views around it share (a multiple of AnchorCell metres).
 struct RGridAxis {
     Extended PerMetre = 0;   // pixels per metre
     Extended Anchor = 0;     // metres
     Extended Whole = 0;      // whole pixels from the anchor to the view's origin
     Extended Phase = 0;      // the rest, in [0, 1], a multiple of GridStep
+    Extended Add = 0;        // half a step less Whole: what a point's grid value takes
     bool operator==(const RGridAxis&) const = default;
 };
 
@@ -36,17 +37,18 @@ inline constexpr Extended GridStep = 0x1p-30L;
 // anchor, and the pixels from it stay where the grid is exact.
 inline constexpr Extended AnchorCell = 65536;
 
-// v on the grid, half a step up; as it is when beyond the grid's reach (far off the
-// view, or not a number).
-inline Extended Snapped(Extended v)
+// The pixel of coordinate c along axis a, before the margin: its offset from the anchor
+// on the grid, half a step up, less the view's whole pixels; beyond the grid's reach (far
+// off the view, or not a number) the offset as it is.
+inline Extended GridPixel(const RGridAxis& a, Extended c)
 {
     // A sum with this constant keeps the multiples of GridStep alone; so does the
     // difference after it.
     constexpr Extended toGrid = 0x1.8p+33L;
+    const Extended v = (c - a.Anchor) * a.PerMetre - a.Phase;
     if (!(std::fabs(v) < 0x1p+32L))
-        return v;
-    const Extended on = (v + toGrid) - toGrid;
-    return on + GridStep / 2;
+        return v - a.Whole;
+    return ((v + toGrid) - toGrid) + a.Add;
 }
 
 // The axis of a view whose origin is at coordinate origin, with perMetre pixels a metre.
@@ -74,8 +76,8 @@ RViewTerms ViewTermsOf(std::uint8_t dest, Extended viewX, Extended viewY, Extend
 inline void ViewOffsets(const RViewTerms& t, Extended xg, Extended yg, Extended& across, Extended& up)
 {
     if (t.OnGrid) {
-        across = Snapped((yg - t.Across.Anchor) * t.Across.PerMetre - t.Across.Phase) - t.Across.Whole;
-        up = Snapped((xg - t.Up.Anchor) * t.Up.PerMetre - t.Up.Phase) - t.Up.Whole;
+        across = GridPixel(t.Across, yg);
+        up = GridPixel(t.Up, xg);
         return;
     }
     across = (yg - t.ViewY) * t.FactorY * t.Scale;

@@ -108,6 +108,7 @@ RGridAxis GridAxisOf(Extended origin, Extended perMetre)
     const Extended offset = (origin - a.Anchor) * perMetre;
     a.Whole = std::floor(offset);
     a.Phase = std::nearbyint((offset - a.Whole) / GridStep) * GridStep;
+    a.Add = GridStep / 2 - a.Whole;
     return a;
 }
 
