@@ -1,8 +1,10 @@
-// A pan drawn by shifting the picture on hand against the whole redraw of the same view:
-// the fixture plans (the sign gallery, the areas, the slopes, the benchmarks' small
-// plan) panned by small, large, diagonal and negative drags and after an edit, at 1:500
-// and 1:2000, with the grid, frames and node marks on and off. Any differing pixel fails
-// and leaves both pictures (name-shifted.png, name-whole.png) for a look.
+// A pan drawn by shifting the picture on hand against the whole redraw of the same view,
+// and against a fresh engine's plain drawing of it: the fixture plans (the sign gallery,
+// the areas, the slopes, the benchmarks' small plan) panned by small, large, diagonal and
+// negative drags, by runs of the navigator's arrows, by a few pixels about leader lines,
+// and after an edit, a layer shown and a zoom, at 1:500 to 1:2000, with the grid, frames
+// and node marks on and off. Any differing pixel fails and leaves both pictures
+// (name-shifted.png, name-whole.png) for a look.
 #include "DrawTestSupport.h"
 #include "PlanFileTest.h"
 #include "PlanGenerator.h"
