@@ -11,6 +11,7 @@
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/ViewPixel.h"
 #include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -181,6 +182,9 @@ bool TGeoMap::DrawShifted(int W, int H)
             markRect(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
         }
     };
+    // The view's terms taken once: the pictures across the edges hold some 200,000 strokes
+    // on a large plan.
+    const TViewPixel pixel(*this);
     const auto markPicture = [&](const TVpLayers& pict) {
         for (const auto& layer : pict) {
             for (const auto& g : layer->Polygons) {
@@ -188,18 +192,18 @@ bool TGeoMap::DrawShifted(int W, int H)
                 const auto ring = [&](const auto& points) {
                     const int n = points.GetCount();
                     for (int k = 0; k < n; ++k)
-                        markStroke(PixelOf(*this, *points.At(k)), PixelOf(*this, *points.At((k + 1) % n)), width);
+                        markStroke(pixel(*points.At(k)), pixel(*points.At((k + 1) % n)), width);
                 };
                 ring(g->Points);
                 for (const auto& hole : g->Holes)
                     ring(hole->Points);
             }
             for (const auto& l : layer->Lines)
-                markStroke(PixelOf(*this, l->P1), PixelOf(*this, l->P2), qreal(penDots * l->PenWidth));
+                markStroke(pixel(l->P1), pixel(l->P2), qreal(penDots * l->PenWidth));
             for (const auto& l : layer->Polylines) {
                 const int n = l->Points.GetCount();
                 for (int k = 1; k < n; ++k)
-                    markStroke(PixelOf(*this, *l->Points.At(k - 1)), PixelOf(*this, *l->Points.At(k)),
+                    markStroke(pixel(*l->Points.At(k - 1)), pixel(*l->Points.At(k)),
                                qreal(penDots * l->PenWidth));
             }
         }

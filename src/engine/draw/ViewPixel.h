@@ -25,14 +25,14 @@ struct RGridAxis {
     Extended PerMetre = 0;   // pixels per metre
     Extended Anchor = 0;     // metres
     Extended Whole = 0;      // whole pixels from the anchor to the view's origin
-    Extended Phase = 0;      // the rest, in [0, 1], a multiple of GridStep
+    Extended Phase = 0;      // the rest, in [0, 1], a multiple of PixelGridStep
     Extended Add = 0;        // half a step less Whole: what a point's grid value takes
     bool operator==(const RGridAxis&) const = default;
 };
 
 // The grid's fineness: every unrounded screen pixel lies half a step off it, so none is
 // ever a half: rounding it goes the same way wherever the view stands.
-inline constexpr Extended GridStep = 0x1p-30L;
+inline constexpr Extended PixelGridStep = 0x1p-30L;
 // The plan is cut into cells of this many metres; the views of one cell share their
 // anchor, and the pixels from it stay where the grid is exact.
 inline constexpr Extended AnchorCell = 65536;
@@ -42,7 +42,7 @@ inline constexpr Extended AnchorCell = 65536;
 // off the view, or not a number) the offset as it is.
 inline Extended GridPixel(const RGridAxis& a, Extended c)
 {
-    // A sum with this constant keeps the multiples of GridStep alone; so does the
+    // A sum with this constant keeps the multiples of PixelGridStep alone; so does the
     // difference after it.
     constexpr Extended toGrid = 0x1.8p+33L;
     const Extended v = (c - a.Anchor) * a.PerMetre - a.Phase;

@@ -107,8 +107,8 @@ RGridAxis GridAxisOf(Extended origin, Extended perMetre)
     a.Anchor = std::floor(origin / AnchorCell) * AnchorCell;
     const Extended offset = (origin - a.Anchor) * perMetre;
     a.Whole = std::floor(offset);
-    a.Phase = std::nearbyint((offset - a.Whole) / GridStep) * GridStep;
-    a.Add = GridStep / 2 - a.Whole;
+    a.Phase = std::nearbyint((offset - a.Whole) / PixelGridStep) * PixelGridStep;
+    a.Add = PixelGridStep / 2 - a.Whole;
     return a;
 }
 
