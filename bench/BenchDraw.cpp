@@ -352,6 +352,45 @@ void BM_PanPastEdge(benchmark::State& state, bool shifted)
     });
 }
 
+// A run of five pans of a quarter of the window west, then five back east, each as the
+// navigator's arrow makes it (the view moved by a quarter of the window's plan span and
+// drawn by DrawPan), at 1:2000 about the dense spot with the main window's display
+// switches (sheet frames, their names and the grid on); west first, the dense spot lying
+// at the plan's east edge. One iteration is one pan. Counter shifted_share: the pans
+// that shifted the picture. /Whole: each pan drawn whole, as a pan that outruns the
+// picture on hand is.
+void BM_PanRun(benchmark::State& state, bool shifted)
+{
+    Guarded(state, [&] {
+        const auto map = SeenPlan(true);
+        map->PictureOnHand.ShiftRedrawOn = shifted ? 1 : 0;
+        map->ShowPlansBorders = 1;
+        map->ShowPlanNom = 1;
+        map->ShowCoordCross = 1;
+        map->Draw(W, H, 3, ddScreen);
+        TPanelTimings panel;
+        map->Services = &panel;
+        int pans = 0, shifts = 0;
+        for (auto _ : state) {
+            const int way = (pans / 5) % 2 == 0 ? -1 : 1;
+            Extended xBottom = 0, yLeft = 0, xTop = 0, yRight = 0;
+            map->ScrToGeo(H, 0, H, xBottom, yLeft);
+            map->ScrToGeo(H, W, 0, xTop, yRight);
+            auto view = std::make_unique<RMapView>(*map->MapViews.Item);
+            const Extended shift = way * (yRight - yLeft) * 0.25L;
+            view->ViewYMin += shift;
+            view->ViewYMax += shift;
+            map->MapViews.AddItem(std::move(view));
+            map->DrawPan(W, H);
+            shifts += map->PictureOnHand.Shifted ? 1 : 0;
+            ++pans;
+        }
+        map->Services = nullptr;
+        map->PictureOnHand.ShiftRedrawOn = 1;
+        state.counters["shifted_share"] = pans > 0 ? double(shifts) / pans : 0;
+    });
+}
+
 // The floor of every redraw: the picture cleared, nothing drawn.
 void BM_ClearPicture(benchmark::State& state)
 {
@@ -829,6 +868,15 @@ void RegisterDrawBenchmarks()
         ->Unit(ms)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Draw/PanPastEdge/Shifted", [](benchmark::State& s) { BM_PanPastEdge(s, true); })
+        ->Unit(ms)
+        ->UseRealTime();
+    // Five quarter-window pans one way and five back, as the navigator's arrows pan.
+    benchmark::RegisterBenchmark("Draw/PanRun", [](benchmark::State& s) { BM_PanRun(s, true); })
+        ->Iterations(10)
+        ->Unit(ms)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/PanRun/Whole", [](benchmark::State& s) { BM_PanRun(s, false); })
+        ->Iterations(10)
         ->Unit(ms)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Draw/RenderSigns", BM_RenderSigns)->Unit(ms)->UseRealTime();

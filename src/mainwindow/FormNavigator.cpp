@@ -281,6 +281,9 @@ void TFormNavigator::MapScaleChange()
     if (!ok || scale < 1)
         return;   // typing goes on; nothing to draw yet
     MainMap->DisplayScale = ClampDisplayScale(scale);
+    // The list goes before the drawing, which may take seconds at a new scale; the
+    // drawing answers the window system, which takes it off the screen.
+    MapScale->hidePopup();
     DrawScreen(5);
 }
 

@@ -17,12 +17,15 @@
 #include <QCursor>
 #include <QHash>
 #include <QImage>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -659,6 +662,25 @@ public:
     // it (UnitMapPrinter.cpp).
     QSize PrinterPageSize() override;
     void PrintPicture(const QImage& picture) override;
+    // A message of the plan's; one that comes while the window answers in the middle of
+    // a work (a snapshot's failure, from the event loop) is shown when the work is over.
+    int ShowMsg(const QString& caption, const QString& text) override;
+
+    // ---- Answering while the engine works (UnitMapAnswering.cpp) -----------------------
+    // Called in the middle of a long reading or drawing (at its progress, and while it
+    // waits for its workers), on the window's thread: once the work (the outer wait
+    // cursor) has gone on for AnswerAfterMs, the window system is answered (repaints, the
+    // window manager's ping, the status line's progress), at most once in AnswerEveryMs.
+    // Timers wait, and so does the user's input: kept in its order and handed on once
+    // the work is over, so that nothing runs the plan's engine while it is in the middle
+    // of its work. Nothing when called from within itself or from another thread.
+    void KeepAnswering();
+    static constexpr qint64 AnswerEveryMs = 40;
+    static inline qint64 AnswerAfterMs = 100;   // settable by tests
+    // The events of the window system handled now, as KeepAnswering handles them.
+    void AnswerWindowSystem();
+    // Whether the window is handling events in the middle of a work.
+    bool AnsweringNow() const { return Answering.Inside; }
 
     // TMainWindowServices: what the dialogs and the survey windows reach, in force from
     // the window's creation to its end (UnitMapServices.cpp); the creators, the mode
@@ -905,6 +927,22 @@ private:
     bool Saving = false;
     // Reopens a snapshot as one unsaved change and redraws; an error is reported.
     void ReopenSnapshot(const QString& fileName);
+
+    // Opened from the command line: the start's end (the window opaque, the splash
+    // closed, the palette up) and the window painted, before the read.
+    void ShowBeforeTheRead();
+    // The work is over: the input kept meanwhile goes on, in order, and so do the messages
+    // kept; a resize the drawing let pass is drawn (UnitMapAnswering.cpp).
+    void WorkOver();
+    // Whether event e is the user's input, kept while the window answers in a work.
+    static bool IsUserInput(const QEvent& e);
+    struct RAnswering {
+        bool Inside = false;   // handling events within KeepAnswering
+        qint64 Last = 0;       // ProgressClock when it last handled them
+        std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
+        std::vector<std::pair<QString, QString>> Messages;   // caption, text
+        bool ResizeMissed = false;   // a resize came while the plan was drawn
+    } Answering;
 
     QImage SplashPicture;
     QImage SplashClean;

@@ -5,6 +5,7 @@
 #include "dialogs/settings/UnitSetup.h"
 #include "editors/classifier/UnitSemDialog.h"
 #include "engine/GeoMap.h"
+#include "engine/draw/WorkerPool.h"
 #include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
@@ -123,6 +124,8 @@ void TFormMap::FormCreate()
     MainMapOwned = std::make_unique<TGeoMap>();
     MainMap = MainMapOwned.get();
     MainMap->Services = this;
+    // The drawing's waits for its workers answer the window system.
+    TWorkerPool::SetWaiting([this] { KeepAnswering(); });
     // An edit's snapshot is written beside the window, which answers at once; a crash
     // still waits for what was handed over.
     MainMap->SnapshotsInBackground = true;
@@ -343,6 +346,9 @@ void TFormMap::FormShow()
     KeepStartSnapshot(QString());
 
     if (!Arguments.isEmpty()) {
+        // As a file association opens a plan: the window whole and painted, and the read
+        // saying its share in the status line, not a black window behind the splash.
+        ShowBeforeTheRead();
         MainMap->OpenFilter = TOpenFilter();
         LoadFile(Arguments.first());
         for (int i = 1; i < Arguments.size(); ++i)
@@ -422,8 +428,14 @@ void TFormMap::resizeEvent(QResizeEvent* e)
 
 void TFormMap::FormResize()
 {
-    if (!MainMap || MainMap->DrawBusy || FirstShowPending == 1 || MainMap->MapProp.Scale <= 0)
+    if (!MainMap || FirstShowPending == 1 || MainMap->MapProp.Scale <= 0)
         return;
+    // A resize while the window answers in the middle of a reading or drawing is drawn
+    // once it is over.
+    if (MainMap->DrawBusy || ProgressText.Depth > 0) {
+        Answering.ResizeMissed = true;
+        return;
+    }
     const QSize size = SurfaceSize();
     RunStep("Перерисовка", [&] {
         MainMap->Draw(size.width(), size.height(), 4, ddScreen);
@@ -536,6 +548,7 @@ void TFormMap::FormDestroy()
     if (Destroyed)
         return;
     Destroyed = true;
+    TWorkerPool::SetWaiting({});
     if (FormInstr1)
         FormInstr1->hide();
     if (!SessionFilesSaved)

@@ -6,6 +6,7 @@
 
 #include "engine/GeoMap.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,12 @@ bool TFormMap::TakeEventPoints(const TSurfaceMouse& m, TEventPoint& latest, TEve
 
 bool TFormMap::eventFilter(QObject* watched, QEvent* e)
 {
+    // In the middle of a work the user's input waits for its end (UnitMapAnswering.cpp),
+    // but that of a window which asks meanwhile.
+    if (Answering.Inside && IsUserInput(*e) && !QApplication::activeModalWidget()) {
+        Answering.Input.emplace_back(watched, std::unique_ptr<QEvent>(e->clone()));
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         return HandleHotKey(static_cast<QKeyEvent&>(*e));
@@ -129,6 +136,7 @@ void TFormMap::SetupProgress(TEngineProgressBar bar, const TEngineProgressSetup&
     p->setGeometry(setup.At.x(), setup.At.y(), setup.Width > 0 ? setup.Width : DisplaySurf->width(),
                    setup.Height);
     p->show();
+    KeepAnswering();
 }
 
 void TFormMap::SetProgressPosition(TEngineProgressBar bar, int position)
@@ -139,6 +147,7 @@ void TFormMap::SetProgressPosition(TEngineProgressBar bar, int position)
         p->hide();
     else
         ShowProgressShare(bar, int(std::int64_t(position) * 100 / std::max(p->maximum(), 1)));
+    KeepAnswering();
 }
 
 qint64 TFormMap::ProgressClock()
@@ -172,6 +181,7 @@ void TFormMap::EndWaitCursor()
             ShowPanelText(4, ProgressText.Before);
         ProgressText.Since = 0;
         ProgressText.Shown = -1;
+        WorkOver();
     }
 }
 
@@ -190,7 +200,7 @@ void TFormMap::ShowProgressShare(TEngineProgressBar bar, int percent)
                                                              : QStringLiteral("вывод изображения: ")) +
                         QString::number(percent) + QStringLiteral(" %");
     label->setText(ProgressText.Text);
-    // No event is handled until the work ends: painted now, or never seen.
+    // Painted now: the work may be in a stretch that does not answer.
     label->repaint();
 }
 

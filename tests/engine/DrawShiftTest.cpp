@@ -1,12 +1,15 @@
-// A pan drawn by shifting the picture on hand against the whole redraw of the same view:
-// the fixture plans (the sign gallery, the areas, the slopes, the benchmarks' small
-// plan) panned by small, large, diagonal and negative drags and after an edit, at 1:500
-// and 1:2000, with the grid, frames and node marks on and off. Any differing pixel fails
-// and leaves both pictures (name-shifted.png, name-whole.png) for a look.
+// A pan drawn by shifting the picture on hand against the whole redraw of the same view,
+// and against a fresh engine's plain drawing of it: the fixture plans (the sign gallery,
+// the areas, the slopes, the benchmarks' small plan) panned by small, large, diagonal and
+// negative drags, by runs of the navigator's arrows, by a few pixels about leader lines,
+// and after an edit, a layer shown and a zoom, at 1:500 to 1:2000, with the grid, frames
+// and node marks on and off. Any differing pixel fails and leaves both pictures
+// (name-shifted.png, name-whole.png) for a look.
 #include "DrawTestSupport.h"
 #include "PlanFileTest.h"
 #include "PlanGenerator.h"
 
+#include "engine/draw/WalkShares.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/signs/Symbols.h"
 
@@ -16,6 +19,18 @@
 namespace {
 
 constexpr int W = 360, H = 280;
+
+// The shares a part's walk is cut into, pan after pan: none (one thread), a few, many.
+constexpr int ShareCounts[] = {-1, 3, 8};
+
+// The walk's shares pinned for the scope, then back to the machine's.
+class TPinnedShares {
+public:
+    explicit TPinnedShares(int shares) { SetWalkShares(shares); }
+    ~TPinnedShares() { SetWalkShares(0); }
+    TPinnedShares(const TPinnedShares&) = delete;
+    TPinnedShares& operator=(const TPinnedShares&) = delete;
+};
 
 struct RView {
     const char* Name;
@@ -132,8 +147,10 @@ protected:
     bool PanAndCompare(const QString& name, QPointF by)
     {
         // Each pan on the next tile grid of the table, so that a fault where a tile's edge
-        // cuts an exposed strip shows whatever the machine's cores.
-        const TPinnedTiles pinned(TileGrids[NextGrid++ % std::size(TileGrids)]);
+        // cuts an exposed strip shows whatever the machine's cores; and with the walk of
+        // each part cut into the next number of shares (none: one thread).
+        const TPinnedTiles pinned(TileGrids[NextGrid % std::size(TileGrids)]);
+        const TPinnedShares shares(ShareCounts[NextGrid++ % std::size(ShareCounts)]);
         Drag(by);
         M().PictureOnHand.ShiftRedrawOn = 1;
         M().DrawPan(W, H);
@@ -145,6 +162,52 @@ protected:
         EXPECT_FALSE(M().PictureOnHand.Shifted);
         ExpectSamePicture(picture, M().Bitmap, name);
         return shifted;
+    }
+
+    // The view as it stands drawn whole, plainly, by a second engine that opens the plan
+    // as the file holds it: what a picture continued by pans must equal, whatever it went
+    // through. The plan's display switches are this one's.
+    QImage FreshPicture()
+    {
+        // The plain drawing, on one thread, as the reference of every faster way.
+        struct TPlain {
+            TPlain() { SetDrawPath(TDrawPath::Plain); }
+            ~TPlain() { SetDrawPath(TDrawPath::Tiled); }
+        } plain;
+        const QString file = PlanPath(QStringLiteral("fresh.500"));
+        WriteBytes(file, Native());
+        TGeoMap fresh;
+        TFakeEngineServices window;
+        fresh.Services = &window;
+        InstallPlanFileCommands(fresh);
+        LoadEverything(fresh);
+        fresh.StrToComm(QStringLiteral("mcOpenMap=<") + file + QStringLiteral("><New><True><>"));
+        fresh.ScreenDpi = M().ScreenDpi;
+        fresh.BackColor = M().BackColor;
+        fresh.ShowSymbols = M().ShowSymbols;
+        fresh.ShowCoordCross = M().ShowCoordCross;
+        fresh.ShowPlansBorders = M().ShowPlansBorders;
+        fresh.ShowPlanNom = M().ShowPlanNom;
+        fresh.ShowNodes = M().ShowNodes;
+        fresh.Draw(W, H, 0, ddScreen);
+        fresh.MapViews.AddItem(std::make_unique<RMapView>(*M().MapViews.Item));
+        fresh.Draw(W, H, 3, ddScreen);
+        return fresh.Bitmap.copy();
+    }
+
+    // The navigator's arrow: the view moved by a quarter of the window's plan span north
+    // (north) and east (east), each -1, 0 or 1.
+    void ArrowPan(int north, int east)
+    {
+        Extended xBottom = 0, yLeft = 0, xTop = 0, yRight = 0;
+        M().ScrToGeo(H, 0, H, xBottom, yLeft);
+        M().ScrToGeo(H, W, 0, xTop, yRight);
+        auto view = std::make_unique<RMapView>(*M().MapViews.Item);
+        view->ViewXMin += north * (xTop - xBottom) * 0.25L;
+        view->ViewXMax += north * (xTop - xBottom) * 0.25L;
+        view->ViewYMin += east * (yRight - yLeft) * 0.25L;
+        view->ViewYMax += east * (yRight - yLeft) * 0.25L;
+        M().MapViews.AddItem(std::move(view));
     }
 
     std::size_t NextGrid = 0;
@@ -295,4 +358,87 @@ TEST_F(DrawShift, OnlyTheExposedStripsAndTheObjectsAcrossTheirEdgesAreDrawn)
         drawn += long(r.width()) * r.height();
     }
     EXPECT_LT(drawn, long(0.6 * M().Bitmap.width() * M().Bitmap.height()));
+}
+
+
+// Guards the run of pans the navigator's arrows make with the main window's display
+// switches (sheet frames with their names, the grid): each pan within the picture on
+// hand shifts it, whatever pans came before (the frames' labels once made every pan
+// whose picture crossed a kilometre line draw the whole picture), and the picture after
+// the run is the whole drawing's and a fresh engine's of the same view.
+TEST_F(DrawShift, ARunOfArrowPansShiftsEachTimeAndEndsOnTheFreshPicture)
+{
+    const TGeoPoint centre = Open(Views[3]);
+    M().ShowCoordCross = 1;
+    M().ShowPlansBorders = 1;
+    M().ShowPlanNom = 1;
+    View(centre, 2000);
+    struct RRun {
+        const char* Name;
+        int North, East, Pans;
+    };
+    const RRun runs[] = {{"east", 0, 1, 6}, {"north", 1, 0, 6}, {"south-west", -1, -1, 4}};
+    for (std::size_t r = 0; r < std::size(runs); ++r) {
+        const RRun& run = runs[r];
+        SCOPED_TRACE(run.Name);
+        const TPinnedShares shares(ShareCounts[r % std::size(ShareCounts)]);
+        for (int i = 0; i < run.Pans; ++i) {
+            SCOPED_TRACE(i);
+            ArrowPan(run.North, run.East);
+            M().DrawPan(W, H);
+            EXPECT_TRUE(M().PictureOnHand.Shifted);
+        }
+        const QImage shifted = M().Bitmap.copy();
+        ExpectSamePicture(shifted, FreshPicture(), QStringLiteral("run-%1-fresh").arg(QLatin1String(run.Name)));
+        M().Draw(W, H, 3, ddScreen);
+        ExpectSamePicture(shifted, M().Bitmap, QStringLiteral("run-%1").arg(QLatin1String(run.Name)));
+    }
+}
+
+// Guards the pixel a shifted point lands on: at a resolution where a metre is a whole
+// number of pixels (127 dots an inch: 10 a metre at 1:500), with the view centred on an
+// object, many points lie within a rounding error of half a pixel, and the picture
+// moved by a pan once rounded them one way and the strips drawn beside it (and a whole
+// drawing) the other: a leader line or a sign one pixel row off. Pans of 1 to 20 pixels,
+// odd and even, each way, after the cases that brought it out.
+TEST_F(DrawShift, PansOfAFewPixelsLandOnTheWholeDrawingsPixels)
+{
+    struct RCase {
+        const char* Name;
+        TGeoPoint Centre;   // a point of the sign gallery the view is centred on
+        int Scale;
+        std::function<void()> Before;   // what happens to the plan before the pans
+    };
+    const RCase cases[] = {
+        {"leader", GeoPoint(1040, 2020), 500, nullptr},
+        {"leader-own", GeoPoint(1060, 2000), 1000, nullptr},
+        {"layer-shown", GeoPoint(1040, 2040), 500,
+         [this] {
+             const QString name = M().Pages.At(0)->Layers.At(0)->Name;
+             M().StrToComm(QStringLiteral("mcSetLayerProp=<0><0><%1><0>").arg(name));
+             M().Draw(W, H, 3, ddScreen);
+             M().StrToComm(QStringLiteral("mcSetLayerProp=<0><0><%1><1>").arg(name));
+             M().Draw(W, H, 3, ddScreen);
+         }},
+        {"zoomed", GeoPoint(1030, 2020), 500,
+         [this] {
+             M().DisplayScale = 2000;
+             M().Draw(W, H, 5, ddScreen);
+         }},
+    };
+    Open(Views[0]);
+    M().ScreenDpi = 127;
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View(c.Centre, c.Scale);
+        if (c.Before)
+            c.Before();
+        for (const int d : {1, 2, 7, 20})
+            for (const QPointF by : {QPointF(d, 0), QPointF(0, d), QPointF(-d, 0), QPointF(0, -d)}) {
+                const QString name = QStringLiteral("few-%1-%2-%3").arg(QLatin1String(c.Name)).arg(by.x()).arg(by.y());
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_TRUE(PanAndCompare(name, by));
+            }
+        ExpectSamePicture(M().Bitmap, FreshPicture(), QStringLiteral("few-%1-fresh").arg(QLatin1String(c.Name)));
+    }
 }

@@ -11,6 +11,8 @@
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/ViewPixel.h"
+#include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjectsPicture.h"
@@ -180,6 +182,9 @@ bool TGeoMap::DrawShifted(int W, int H)
             markRect(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
         }
     };
+    // The view's terms taken once: the pictures across the edges hold some 200,000 strokes
+    // on a large plan.
+    const TViewPixel pixel(*this);
     const auto markPicture = [&](const TVpLayers& pict) {
         for (const auto& layer : pict) {
             for (const auto& g : layer->Polygons) {
@@ -187,18 +192,18 @@ bool TGeoMap::DrawShifted(int W, int H)
                 const auto ring = [&](const auto& points) {
                     const int n = points.GetCount();
                     for (int k = 0; k < n; ++k)
-                        markStroke(PixelOf(*this, *points.At(k)), PixelOf(*this, *points.At((k + 1) % n)), width);
+                        markStroke(pixel(*points.At(k)), pixel(*points.At((k + 1) % n)), width);
                 };
                 ring(g->Points);
                 for (const auto& hole : g->Holes)
                     ring(hole->Points);
             }
             for (const auto& l : layer->Lines)
-                markStroke(PixelOf(*this, l->P1), PixelOf(*this, l->P2), qreal(penDots * l->PenWidth));
+                markStroke(pixel(l->P1), pixel(l->P2), qreal(penDots * l->PenWidth));
             for (const auto& l : layer->Polylines) {
                 const int n = l->Points.GetCount();
                 for (int k = 1; k < n; ++k)
-                    markStroke(PixelOf(*this, *l->Points.At(k - 1)), PixelOf(*this, *l->Points.At(k)),
+                    markStroke(pixel(*l->Points.At(k - 1)), pixel(*l->Points.At(k)),
                                qreal(penDots * l->PenWidth));
             }
         }
@@ -250,8 +255,17 @@ bool TGeoMap::DrawShifted(int W, int H)
                                    markPicture(picture);
                                });
                        });
-    // Runs of marked cells along each row, cut to the kept part.
-    for (int row = 0; row < rows; ++row)
+    // Runs of marked cells along each row, cut to the kept part. A run under one of the
+    // row above with the same columns lengthens it: a band of cells along an edge is one
+    // part, drawn in one walk, not a walk a row (an object across the band was recorded
+    // once for each row it crossed).
+    std::vector<QRect> open, next;   // the runs reaching the row above, and this row's
+    const auto close = [&](const QRect& run) {
+        if (const QRect part = run & kept; !part.isEmpty())
+            areas.push_back(part);
+    };
+    for (int row = 0; row < rows; ++row) {
+        next.clear();
         for (int column = 0; column < columns;) {
             if (!cells[std::size_t(row) * columns + column]) {
                 ++column;
@@ -260,10 +274,22 @@ bool TGeoMap::DrawShifted(int W, int H)
             const int first = column;
             while (column < columns && cells[std::size_t(row) * columns + column])
                 ++column;
-            const QRect run(first * CellPixels, row * CellPixels, (column - first) * CellPixels, CellPixels);
-            if (const QRect part = run & kept; !part.isEmpty())
-                areas.push_back(part);
+            QRect run(first * CellPixels, row * CellPixels, (column - first) * CellPixels, CellPixels);
+            const auto above = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
+                return r.left() == run.left() && r.right() == run.right();
+            });
+            if (above != open.end()) {
+                run.setTop(above->top());
+                open.erase(above);
+            }
+            next.push_back(run);
         }
+        for (const QRect& r : open)
+            close(r);
+        open.swap(next);
+    }
+    for (const QRect& r : open)
+        close(r);
     double drawnShare = 0;
     for (const QRect& r : areas)
         drawnShare += double(r.width()) * r.height();
@@ -337,10 +363,13 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
     // object's extent is made of such frames, and a free text is found by the same box):
     // drawing it would cost most of the part. One not measured yet is drawn, which
     // measures it as the whole drawing does.
-    ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
-        if (ShownNow(*this, kind))
-            PaintObject(*this, o, &box);
-    });
+    // A part along a kept edge holds thousands of objects on a large plan: walked in
+    // shares on the workers, as the whole drawing walks.
+    if (!PaintObjectsInShares(*this, [] {}, only, &box, area))
+        ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
+            if (ShownNow(*this, kind))
+                PaintObject(*this, o, &box);
+        });
     if (ShowNodes)
         PaintNodeMarksInOrder(*this, only);
     if (FramesOverObjects(*this))

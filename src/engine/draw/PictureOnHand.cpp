@@ -2,41 +2,18 @@
 // continue the picture, and what a whole drawing and a going object leave in it.
 #include "engine/draw/PictureOnHand.h"
 
-#include "engine/draw/CoordGrid.h"
 #include "engine/draw/GeoMapDrawSupport.h"
+#include "engine/draw/ViewPixel.h"
 #include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// A pan is a whole number of pixels when it is one within this: the view's origin moves
-// by pixels divided by the factor, in extended precision.
-constexpr Extended WholePixel = 1e-6L;
-
-// What the sheet frames of an area are drawn from (the area's bounds in whole metres of
-// each frame level, and the rows of labels): two areas with the same numbers get the
-// same frames and labels at the same plan places.
-std::array<std::int64_t, 10> FrameNumbers(Extended x1, Extended y1, Extended x2, Extended y2)
-{
-    std::array<std::int64_t, 10> n{};
-    int i = 0;
-    for (const std::int64_t g : {1000, 10000}) {
-        n[i++] = TruncMetres(x1 / g);
-        n[i++] = TruncMetres(y1 / g);
-        n[i++] = TruncMetres(x2 / g);
-        n[i++] = TruncMetres(y2 / g);
-    }
-    const std::int64_t south250 = TruncMetres(x1 / 1000) * 1000 - 750;
-    const std::int64_t south3000 = TruncMetres(x1 / 10000) * 10000 - 7000;
-    n[i++] = TruncMetres((x2 - Extended(south250)) / 250);
-    n[i++] = TruncMetres((x2 - Extended(south3000)) / 3000);
-    return n;
-}
 
 // Whether a loaded raster of a shown sheet is shown: it is resampled from the part of
 // it the picture shows, so another part gives other pixels.
@@ -181,32 +158,17 @@ std::optional<RPanShift> TPictureOnHand::PanShift(TGeoMap& map, int W, int H) co
     if (!(now == DrawnWith) || !ScreenShowsSigns(map))
         return std::nullopt;
 
-    // The pan in pixels of the picture: east moves the picture's content left.
-    const Extended fx = (DrawnWith.ViewYMin - newViewY) * map.FactorY * 100;
-    const Extended fy = (newViewX - DrawnWith.ViewXMin) * map.FactorX * 100;
-    const Extended rx = std::nearbyint(fx), ry = std::nearbyint(fy);
-    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx - rx) > WholePixel ||
-        std::fabs(fy - ry) > WholePixel || std::fabs(rx) >= picture.width() || std::fabs(ry) >= picture.height())
+    // The pan in pixels of the picture, when the two views lie on one grid of pixels: then
+    // every point of the picture on hand is where the drawing of the view now puts it, to
+    // the bit, moved by that many pixels. The sheet frames, their names and the grid's
+    // crosses stand at plan places and reach past the picture, so they move with it too.
+    const std::optional<RPixelShift> step =
+        PanStep(ViewTermsOf(ddScreen, DrawnWith.ViewXMin, DrawnWith.ViewYMin, map.FactorX, map.FactorY),
+                ViewTermsOf(map));
+    if (!step || std::abs(step->Dx) >= picture.width() || std::abs(step->Dy) >= picture.height())
         return std::nullopt;
-    shift.Dx = int(rx);
-    shift.Dy = int(ry);
-
-    // The frames and their labels come from the picture's area in whole metres.
-    if (map.ShowPlansBorders && map.MapProp.Scale != 10) {
-        const auto numbers = [&map](Extended vx, Extended vy) {
-            const Extended keptX = map.ViewXMin, keptY = map.ViewYMin;
-            map.ViewXMin = vx;
-            map.ViewYMin = vy;
-            Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            map.ScrToGeo(map.DrawH, -map.ScrollX, 2 * map.DrawH, x1, y1);
-            map.ScrToGeo(map.DrawH, 2 * map.ScrollX, -map.ScrollY, x2, y2);
-            map.ViewXMin = keptX;
-            map.ViewYMin = keptY;
-            return FrameNumbers(x1, y1, x2, y2);
-        };
-        if (numbers(DrawnWith.ViewXMin, DrawnWith.ViewYMin) != numbers(map.ViewXMin, map.ViewYMin))
-            return std::nullopt;
-    }
+    shift.Dx = step->Dx;
+    shift.Dy = step->Dy;
     return shift;
 }
 

@@ -76,8 +76,8 @@ public:
     // picture is the screen's whole drawing of the plan as it is now (no command ran, no
     // object went, no sign was rendered for another destination since), no raster is
     // shown, and the view, prepared as the whole drawing prepares it, differs from the
-    // one drawn only by an origin a whole number of pixels away with the same sheet
-    // frames. None when it may not; the view stays prepared either way.
+    // one drawn only by an origin a whole number of pixels away on the screen's grid
+    // (ViewPixel.h). None when it may not; the view stays prepared either way.
     std::optional<RPanShift> PanShift(TGeoMap& map, int W, int H) const;
 
     // A whole screen drawing of W by H with signs (withSigns) or without: the picture to

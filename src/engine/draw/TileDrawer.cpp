@@ -375,9 +375,34 @@ void TTileDrawer::FailTile(int tile)
     FailingTile = tile;
 }
 
+namespace {
+
+// Whether this thread is in a job of the drawer: the window answering while its workers
+// work may paint another plan (a sign dialog's sample) on this very thread.
+thread_local int InDrawer = 0;
+
+struct TInDrawer {
+    TInDrawer() { ++InDrawer; }
+    ~TInDrawer() { --InDrawer; }
+    TInDrawer(const TInDrawer&) = delete;
+    TInDrawer& operator=(const TInDrawer&) = delete;
+};
+
+}  // namespace
+
 void TTileDrawer::Run(int parts, const std::function<void(int)>& job, const std::function<void()>& meanwhile)
 {
+    // Within a job of this thread's the workers are taken: the parts run here, after
+    // meanwhile (a part may wait for what meanwhile finds).
+    if (InDrawer > 0) {
+        if (meanwhile)
+            meanwhile();
+        for (int k = 0; k < parts; ++k)
+            job(k);
+        return;
+    }
     std::lock_guard drawing(Drawing);
+    const TInDrawer in;
     // The walk's shares hold lists as large as the tiles' pictures: a worker short of
     // memory is said as the tiles say it, not as a fault of the program.
     try {
@@ -498,8 +523,18 @@ bool TTileDrawer::Paint(const TDrawList& list, QImage& picture, const QRect& are
 {
     if (picture.isNull() || list.Empty())
         return false;
+    // Within a job of this thread's (see Run) the workers and the buckets are taken: the
+    // list is painted here, in one piece, the glyph cache left as the job leaves it.
+    if (InDrawer > 0) {
+        const QRect whole = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
+        if (!whole.isEmpty())
+            PaintTile(list, {picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()}, whole, 0,
+                      list.Ops.size(), TGlyphCache::Shared().Enabled());
+        return false;
+    }
     // One drawing at a time: the workers and their buckets are shared.
     std::lock_guard drawing(Drawing);
+    const TInDrawer in;
     const QRect whole = area.isEmpty() ? picture.rect() : area.intersected(picture.rect());
     if (whole.isEmpty())
         return false;

@@ -124,7 +124,8 @@ TMapPainter*& SharePainter() { return CurrentShare; }
 
 void SetWalkShares(int shares) { PinnedShares.store(std::max(shares, -1)); }
 
-bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
+bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const RDrawSelection& only,
+                          const TObjectExtent* within, const QRect& area)
 {
     const int pinned = PinnedShares.load();
     TTileDrawer& drawer = TTileDrawer::Shared();
@@ -133,11 +134,14 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
         return false;
     // The objects of the shown sheets and layers: as many as the walk may find shown.
     std::size_t objects = 0;
-    ForEachListInDrawOrder(m.Pages, [](int, const RGPage& page) { return page.Visible; },
-                           [&](int, int, const RGLayer& layer, auto, const auto& list) {
-                               if (layer.Visible)
-                                   objects += std::size_t(list.GetCount());
-                           });
+    if (only.Grid)
+        objects = only.Entries->size();
+    else
+        ForEachListInDrawOrder(m.Pages, [](int, const RGPage& page) { return page.Visible; },
+                               [&](int, int, const RGLayer& layer, auto, const auto& list) {
+                                   if (layer.Visible)
+                                       objects += std::size_t(list.GetCount());
+                               });
     if (pinned == 0 && objects < MinSharedObjects)
         return false;
 
@@ -189,7 +193,7 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
                 const decltype(publish)& Publish;
                 ~TOver() { Publish(N | Finished); }
             } over{n, publish};
-            ForEachInDrawOrder(m.Pages, RDrawSelection::Every(), [](const RGPage&) {},
+            ForEachInDrawOrder(m.Pages, only, [](const RGPage&) {},
                                [&](auto& o, auto kind, std::int32_t) {
                                    if (ShownNow(m, kind)) {
                                        if constexpr (decltype(kind)::value == ekText) {
@@ -255,10 +259,10 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick)
                 P.EndShare();
             }
         } share{*own};
-        own->BeginShare(m.Bitmap, QRect(), lists[std::size_t(k)], starts[std::size_t(k)]);
+        own->BeginShare(m.Bitmap, area, lists[std::size_t(k)], starts[std::size_t(k)]);
         CurrentShare = own.get();
         for (std::size_t i = first(k); i < first(k + 1); ++i)
-            WithObject(shown[i], [&](auto& o) { PaintObject(m, o); });
+            WithObject(shown[i], [&](auto& o) { PaintObject(m, o, within); });
         leftOut[std::size_t(k)] = own->LeftOut();
     });
 

@@ -7,6 +7,9 @@
 // rules alone: a primitive whose fill keeps the brush before it paints as on one thread.
 #pragma once
 
+#include "engine/draw/DrawOrder.h"
+
+#include <QRect>
 #include <functional>
 
 class TGeoMap;
@@ -15,8 +18,12 @@ class TGeoMap;
 // in drawing order does (ForEachInDrawOrder, ShownNow, PaintObject), tick after each
 // object tested; recorded in shares on the workers when the plan's painter records, the
 // coordinate grid does not lie between the sheets, and there are enough objects (or the
-// shares are pinned). false when nothing was done: the caller walks on its own.
-bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick);
+// shares are pinned). false when nothing was done: the caller walks on its own. The
+// objects only selects alone, with the captions whose frames miss within left out (as
+// PaintObject), for a part area of the picture (empty: the whole) when given.
+bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick,
+                          const RDrawSelection& only = RDrawSelection::Every(),
+                          const TObjectExtent* within = nullptr, const QRect& area = QRect());
 
 // ---- For tests and benchmarks ----
 // The number of shares every such walk is cut into, even a short one; 0: as many as

@@ -44,13 +44,60 @@ void TWorkerPool::Run(int parts, const std::function<void(int)>& job, const std:
         }
         lock.lock();
     }
-    Done.wait(lock, [this] { return Busy == 0; });
+    WaitForWorkers(lock);
     Job = nullptr;
     Finish = nullptr;
     if (Failed)
         failed = std::exchange(Failed, nullptr);
     if (failed)
         std::rethrow_exception(failed);
+}
+
+namespace {
+
+// The waiting call and the thread that set it, under WaitingLock.
+std::mutex WaitingLock;
+std::function<void()> Waiting;
+std::thread::id WaitingThread;
+
+// The waiting call when the calling thread is the one that set it, else none.
+std::function<void()> WaitingHere()
+{
+    std::lock_guard lock(WaitingLock);
+    return Waiting && WaitingThread == std::this_thread::get_id() ? Waiting : std::function<void()>();
+}
+
+}  // namespace
+
+void TWorkerPool::SetWaiting(std::function<void()> waiting)
+{
+    std::lock_guard lock(WaitingLock);
+    Waiting = std::move(waiting);
+    WaitingThread = std::this_thread::get_id();
+}
+
+void TWorkerPool::WaitForWorkers(std::unique_lock<std::mutex>& lock)
+{
+    const std::function<void()> waiting = WaitingHere();
+    if (!waiting) {
+        Done.wait(lock, [this] { return Busy == 0; });
+        return;
+    }
+    // The waiting call may throw: the workers are waited for all the same, then it is
+    // thrown after whatever the job threw.
+    std::exception_ptr failed;
+    while (!Done.wait_for(lock, WaitingSlice, [this] { return Busy == 0; })) {
+        lock.unlock();
+        try {
+            waiting();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+        lock.lock();
+    }
+    if (failed && !Failed)
+        Failed = failed;
 }
 
 void TWorkerPool::Work()

@@ -100,15 +100,72 @@ Extended TGeoMap::ScreenFactorAtOne() const
     return ScreenDpi / 2.54L;
 }
 
-RViewTerms ViewTermsOf(const TGeoMap& map)
+RGridAxis GridAxisOf(Extended origin, Extended perMetre)
+{
+    RGridAxis a;
+    a.PerMetre = perMetre;
+    a.Anchor = std::floor(origin / AnchorCell) * AnchorCell;
+    const Extended offset = (origin - a.Anchor) * perMetre;
+    a.Whole = std::floor(offset);
+    a.Phase = std::nearbyint((offset - a.Whole) / PixelGridStep) * PixelGridStep;
+    a.Add = PixelGridStep / 2 - a.Whole;
+    return a;
+}
+
+RViewTerms ViewTermsOf(std::uint8_t dest, Extended viewX, Extended viewY, Extended factorX, Extended factorY)
 {
     RViewTerms t;
-    t.Mapped = DestFormula(map.DrawDest, t.Scale, t.Margin);
-    t.ViewX = map.ViewXMin;
-    t.ViewY = map.ViewYMin;
-    t.FactorX = map.FactorX;
-    t.FactorY = map.FactorY;
+    t.Mapped = DestFormula(dest, t.Scale, t.Margin);
+    t.ViewX = viewX;
+    t.ViewY = viewY;
+    t.FactorX = factorX;
+    t.FactorY = factorY;
+    if (t.Mapped && dest == ddScreen) {
+        t.Across = GridAxisOf(viewY, factorY * t.Scale);
+        t.Up = GridAxisOf(viewX, factorX * t.Scale);
+        // Only where the grid is exact: the view's origin near enough its anchor, in
+        // pixels, for every pixel of a picture about it to lie within the grid's reach.
+        const auto exact = [](const RGridAxis& a) {
+            return PositiveFinite(a.PerMetre) && std::isfinite(a.Whole) && std::fabs(a.Whole) < 0x1p+31L;
+        };
+        t.OnGrid = exact(t.Across) && exact(t.Up);
+    }
     return t;
+}
+
+const RViewTerms& ViewTermsOf(const TGeoMap& map)
+{
+    // Asked for each point by GeoToScrF: the terms of the last view asked on this thread
+    // serve while it stands.
+    struct TLast {
+        std::uint8_t Dest = 0xFF;
+        Extended ViewX = 0, ViewY = 0, FactorX = 0, FactorY = 0;
+        RViewTerms Terms;
+    };
+    thread_local TLast last;
+    if (last.Dest != map.DrawDest || last.ViewX != map.ViewXMin || last.ViewY != map.ViewYMin ||
+        last.FactorX != map.FactorX || last.FactorY != map.FactorY) {
+        last.Terms = ViewTermsOf(map.DrawDest, map.ViewXMin, map.ViewYMin, map.FactorX, map.FactorY);
+        last.Dest = map.DrawDest;
+        last.ViewX = map.ViewXMin;
+        last.ViewY = map.ViewYMin;
+        last.FactorX = map.FactorX;
+        last.FactorY = map.FactorY;
+    }
+    return last.Terms;
+}
+
+std::optional<RPixelShift> PanStep(const RViewTerms& from, const RViewTerms& to)
+{
+    const auto sameGrid = [](const RGridAxis& a, const RGridAxis& b) {
+        return a.PerMetre == b.PerMetre && a.Anchor == b.Anchor && a.Phase == b.Phase;
+    };
+    if (!from.OnGrid || !to.OnGrid || !sameGrid(from.Across, to.Across) || !sameGrid(from.Up, to.Up))
+        return std::nullopt;
+    const Extended dx = from.Across.Whole - to.Across.Whole, dy = to.Up.Whole - from.Up.Whole;
+    if (!(std::fabs(dx) < 0x1p+30L) || !(std::fabs(dy) < 0x1p+30L))
+        return std::nullopt;
+    return RPixelShift{int(dx), int(dy)};
 }
 
 TViewPixel::TViewPixel(const TGeoMap& map)
@@ -118,7 +175,7 @@ TViewPixel::TViewPixel(const TGeoMap& map)
 
 void TGeoMap::GeoToScrF(int H, Extended xg, Extended yg, Extended& xs, Extended& ys) const
 {
-    const RViewTerms terms = ViewTermsOf(*this);
+    const RViewTerms& terms = ViewTermsOf(*this);
     if (terms.Mapped)
         ViewToPixel(terms, H, xg, yg, xs, ys);
 }
@@ -126,14 +183,15 @@ void TGeoMap::GeoToScrF(int H, Extended xg, Extended yg, Extended& xs, Extended&
 void TGeoMap::GeoToScr(int H, Extended xg, Extended yg, int& xs, int& ys) const
 {
     // Each product is rounded on its own, halves to even, before the margin and the
-    // height are applied, exactly as the integer formula does.
-    Extended scale = 0, margin = 0;
-    if (!DestFormula(DrawDest, scale, margin))
+    // height are applied, exactly as the integer formula does; on the screen's grid no
+    // product is a half, and the pixels are those of GeoToScrF rounded.
+    const RViewTerms& terms = ViewTermsOf(*this);
+    if (!terms.Mapped)
         return;
-    const Extended across = std::nearbyint((yg - ViewYMin) * FactorY * scale);
-    const Extended up = std::nearbyint((xg - ViewXMin) * FactorX * scale);
-    xs = SaturatedPixel(across + margin);
-    ys = SaturatedPixel(H - up - margin);
+    Extended across = 0, up = 0;
+    ViewOffsets(terms, xg, yg, across, up);
+    xs = SaturatedPixel(std::nearbyint(across) + terms.Margin);
+    ys = SaturatedPixel(H - std::nearbyint(up) - terms.Margin);
 }
 
 void TGeoMap::ScrToGeo(int H, int xs, int ys, Extended& xg, Extended& yg) const
