@@ -34,6 +34,7 @@ class TSymbols;
 class TMapPainter;
 class TDxfWriter;
 class TRenderingsOnHand;
+class TSnapshotBase;
 class TSnapshotQueue;
 
 struct TMapProp {
@@ -915,6 +916,13 @@ private:
     // snapshots of its folder (those of the undone edits, when an undo reopens one).
     void WaitSnapshotsToOpen(const QString& fileName);
     TSnapshotQueue& SnapshotQueue();
+    // The document's undo folder.
+    QString SnapshotFolder() const;
+    // Whether the snapshots are the native writer's (a test may install another writer).
+    bool WritesNativeSnapshots() const;
+    // The last snapshot written or reopened, whose records the next one copies for the
+    // objects unchanged since (file/SnapshotQueue.h); null: the next one is written whole.
+    std::shared_ptr<TSnapshotBase> SnapshotBase;
     // Last, so that it goes first: the plan's end waits for the snapshots queued.
     std::unique_ptr<TSnapshotQueue> Snapshots;
     qsizetype LastSnapshotBytes = 0;   // the size to reserve for the next one
