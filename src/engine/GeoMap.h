@@ -564,7 +564,10 @@ public:
     // about; false, nothing changed, when the user closes that question. Structural
     // faults are shown (the first twenty, then their count) and skipped; a value that
     // does not convert, or a file that ends inside a section, raises with the line
-    // number, nothing changed. Cursors end on the last item read or merged into.
+    // number, nothing changed. Cursors end on the last item read or merged into. A
+    // snapshot of the document's undo folder read in place of the plan is read on every
+    // core when every line of it is as the writer writes it (the same plan as read line
+    // by line), and is the file the next snapshot copies from.
     bool ReadDataFromFile(const QString& FileName, bool ReplacePlan = false);
     // Drops the last nodes of every top-level polygon whose outer contour ends where it
     // starts as written, as DropClosingNode does. Ends on the last sheet, layer, polygon.
