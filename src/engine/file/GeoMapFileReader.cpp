@@ -117,7 +117,12 @@ struct TFrame {
     RGPolygonNode* PolygonNode = nullptr;
 };
 
-QString Text(const char16_t* s) { return QString::fromUtf16(s); }
+// Whether tag is the three characters of t: a section tag is compared at every section
+// line of the file.
+bool IsTag(QStringView tag, const char16_t* t)
+{
+    return tag.size() == 3 && tag[0] == QChar(t[0]) && tag[1] == QChar(t[1]) && tag[2] == QChar(t[2]);
+}
 
 // Whether a section of this tag may open in outer (null: outside every section). An
 // object's block or inner object anywhere but where the writer puts it would act on an
@@ -127,7 +132,7 @@ QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 bool SectionAllowed(const QString& tag, bool inner, const TFrame* outer)
 {
     const TSection in = outer ? outer->Kind : TSection::Other;
-    const auto is = [&tag](const char16_t* t) { return tag == QStringView(t); };
+    const auto is = [&tag](const char16_t* t) { return IsTag(tag, t); };
     const bool objects = in == TSection::Points || in == TSection::Lines || in == TSection::Polygons;
     if (inner) {
         if (is(u"ТЕК"))
@@ -161,7 +166,7 @@ bool KnownTag(const QString& tag)
 {
     for (const char16_t* known : {u"ИНФ", u"ЛСТ", u"СЛО", u"РАС", u"ТЕК", u"ТОЧ", u"ЛИН", u"ПОЛ",
                                   u"ВПО", u"сти", u"нап", u"нау", u"фил"})
-        if (tag == QStringView(known))
+        if (IsTag(tag, known))
             return true;
     return false;
 }
@@ -243,8 +248,8 @@ private:
     void CompactObject(const TFrame& f);
     void CompactFrame(const TFrame& f);
     void Open(const QString& tag, bool inner);
-    void Close(const QString& tag);
-    void FieldLine(const QString& tag, const QString& value);
+    void Close(QStringView tag);
+    void FieldLine(QStringView tag, const QString& value);
     void ObjectStart(const QString& value);
     void PairLine(QStringView value);
 
@@ -540,7 +545,7 @@ void TPlanFileReader::Dispatch(const QString& line)
         if (c == QLatin1Char('{') || c == QLatin1Char('['))
             Open(line.mid(1), c == QLatin1Char('['));
         else
-            Close(line.mid(1));
+            Close(QStringView(line).mid(1));
         return;
     case u'|':
         if (line.size() < 5) {
@@ -548,7 +553,7 @@ void TPlanFileReader::Dispatch(const QString& line)
                   Ignored(line));
             return;
         }
-        FieldLine(line.mid(1, 3), line.mid(5));
+        FieldLine(QStringView(line).mid(1, 3), line.mid(5));
         return;
     case u'@':
         ObjectStart(line.mid(1));
@@ -601,7 +606,7 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
 
     if (inner) {
         // One inner object of the object in hand of the enclosing section.
-        if (tag == Text(u"ТЕК")) {
+        if (IsTag(tag, u"ТЕК")) {
             frame.Kind = TSection::Texts;
             if (outer && outerKind == TSection::Points && PointInHand(*outer))
                 frame.Texts = &PointInHand(*outer)->InnerTexts;
@@ -609,14 +614,14 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
                 frame.Texts = &LineInHand(*outer)->InnerTexts;
             else if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Texts = &PolygonInHand(*outer)->InnerTexts;
-        } else if (tag == Text(u"ТОЧ")) {
+        } else if (IsTag(tag, u"ТОЧ")) {
             frame.Kind = TSection::Points;
             if (outer && outerKind == TSection::Lines && LineInHand(*outer) &&
                 LineInHand(*outer)->Nodes.Item)
                 frame.Points = &LineInHand(*outer)->Nodes.Item->NodePoints;
             else if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Points = &PolygonInHand(*outer)->InnerPoints;
-        } else if (tag == Text(u"ЛИН")) {
+        } else if (IsTag(tag, u"ЛИН")) {
             frame.Kind = TSection::Lines;
             if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Lines = &PolygonInHand(*outer)->InnerLines;
@@ -625,32 +630,32 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
         return;
     }
 
-    if (tag == Text(u"ИНФ")) {
+    if (IsTag(tag, u"ИНФ")) {
         frame.Kind = TSection::Info;
         InfoEndedByBreak = false;
-    } else if (tag == Text(u"ЛСТ")) {
+    } else if (IsTag(tag, u"ЛСТ")) {
         frame.Kind = TSection::Sheet;
-    } else if (tag == Text(u"СЛО")) {
+    } else if (IsTag(tag, u"СЛО")) {
         frame.Kind = TSection::Layer;
-    } else if (tag == Text(u"РАС")) {
+    } else if (IsTag(tag, u"РАС")) {
         frame.Kind = TSection::Rastrs;
         if (Sheet())
             frame.Rastrs = &Sheet()->Rastrs;
         else
             Fault(QStringLiteral("перед разделом растров не создано ни одного листа!") + AtLine());
-    } else if (tag == Text(u"ТЕК") || tag == Text(u"ТОЧ") || tag == Text(u"ЛИН") ||
-               tag == Text(u"ПОЛ")) {
+    } else if (IsTag(tag, u"ТЕК") || IsTag(tag, u"ТОЧ") || IsTag(tag, u"ЛИН") ||
+               IsTag(tag, u"ПОЛ")) {
         RGLayer* layer = Layer();
         QString kind;
-        if (tag == Text(u"ТЕК")) {
+        if (IsTag(tag, u"ТЕК")) {
             frame.Kind = TSection::Texts;
             frame.Texts = layer ? &layer->Texts : nullptr;
             kind = QStringLiteral("текстовых");
-        } else if (tag == Text(u"ТОЧ")) {
+        } else if (IsTag(tag, u"ТОЧ")) {
             frame.Kind = TSection::Points;
             frame.Points = layer ? &layer->Points : nullptr;
             kind = QStringLiteral("точечных");
-        } else if (tag == Text(u"ЛИН")) {
+        } else if (IsTag(tag, u"ЛИН")) {
             frame.Kind = TSection::Lines;
             frame.Lines = layer ? &layer->Lines : nullptr;
             kind = QStringLiteral("линейных");
@@ -662,27 +667,27 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
         if (!layer)
             Fault(QStringLiteral("перед разделом %1 объектов не создано ни одного слоя!").arg(kind) +
                   AtLine());
-    } else if (tag == Text(u"ВПО")) {
+    } else if (IsTag(tag, u"ВПО")) {
         frame.Kind = TSection::Hole;
         if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer)) {
             RGPolygon* polygon = PolygonInHand(*outer);
             polygon->Holes.AddItem();
             frame.Hole = polygon->Holes.Item;
         }
-    } else if (tag == Text(u"сти")) {
+    } else if (IsTag(tag, u"сти")) {
         frame.Kind = TSection::Style;
         if (outer && outerKind == TSection::Texts && TextInHand(*outer)) {
             RGText* text = TextInHand(*outer);
             text->OwnStyle = std::make_unique<TUserStyle>();
             frame.Style = text->OwnStyle.get();
         }
-    } else if (tag == Text(u"нап")) {
+    } else if (IsTag(tag, u"нап")) {
         frame.Kind = TSection::Caption;
         if (TUserTexts* captions = outer ? CaptionsInHand(*outer) : nullptr) {
             captions->AddItem();
             frame.Caption = captions->Item;
         }
-    } else if (tag == Text(u"нау")) {
+    } else if (IsTag(tag, u"нау")) {
         if (outer && outerKind == TSection::Lines) {
             frame.Kind = TSection::LineNodeBlock;
             if (RGLine* line = LineInHand(*outer))
@@ -696,7 +701,7 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
             if (outer->Hole)
                 frame.PolygonNode = outer->Hole->Nodes.Item;
         }
-    } else if (tag == Text(u"фил")) {
+    } else if (IsTag(tag, u"фил")) {
         frame.Kind = TSection::Filter;
         frame.Rastr = outer ? RastrInHand(*outer) : nullptr;
     }
@@ -744,7 +749,7 @@ void TPlanFileReader::CompactFrame(const TFrame& f)
         f.Polygons->Compact();
 }
 
-void TPlanFileReader::Close(const QString& tag)
+void TPlanFileReader::Close(QStringView tag)
 {
     if (Stack.empty()) {
         Fault(QStringLiteral("количество меток начала раздела меньше чем количесво меток конца раздела!") +
@@ -755,10 +760,10 @@ void TPlanFileReader::Close(const QString& tag)
         if (MismatchLine == 0) {
             MismatchLine = LineNo;
             MismatchOpen = Stack.back().Tag;
-            MismatchEnd = tag;
+            MismatchEnd = tag.toString();
         }
         Fault(QStringLiteral("метка начала раздела ") + Stack.back().Tag +
-              QStringLiteral(" не соответствует метке конца раздела ") + tag +
+              QStringLiteral(" не соответствует метке конца раздела ") + tag.toString() +
               QStringLiteral(" !") + AtLine());
         return;
     }
@@ -870,12 +875,12 @@ void TPlanFileReader::PairLine(QStringView value)
     }
 }
 
-void TPlanFileReader::FieldLine(const QString& tag, const QString& value)
+void TPlanFileReader::FieldLine(QStringView tag, const QString& value)
 {
     TFrame* top = Top();
     if (!top)
         return;
-    const auto is = [&tag](const char16_t* t) { return tag == QStringView(t); };
+    const auto is = [&tag](const char16_t* t) { return IsTag(tag, t); };
 
     switch (top->Kind) {
     case TSection::Sheet:
