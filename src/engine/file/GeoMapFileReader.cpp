@@ -39,6 +39,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1442,8 +1443,34 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
         info.st_size > (qint64(1) << 31))
         return false;
     const std::size_t n = std::size_t(info.st_size);
-    const auto bytes = std::make_unique_for_overwrite<char[]>(n);
-    char* data = bytes.get();
+    // The file's bytes in pages of their own, given back as the records read from them
+    // join the plan: the plan read grows as the file goes.
+    struct TBytes {
+        char* Data = nullptr;
+        std::size_t Size = 0;
+        std::size_t Released = 0;
+        explicit TBytes(std::size_t n) : Size(n)
+        {
+            void* pages = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            Data = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+        }
+        ~TBytes()
+        {
+            if (Data)
+                ::munmap(Data, Size);
+        }
+        // The whole pages before end are read no more.
+        void ReleaseBefore(std::size_t end)
+        {
+            const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+            const std::size_t to = end / page * page;
+            if (to > Released && ::madvise(Data + Released, to - Released, MADV_DONTNEED) == 0)
+                Released = to;
+        }
+    } bytes(n);
+    if (!bytes.Data)
+        return false;
+    char* data = bytes.Data;
 
     // The file read and its shaping lines found, a part on each core.
     const std::size_t parts = std::min<std::size_t>(PlanShareThreads(), std::max<std::size_t>(1, n >> 16));
@@ -1650,6 +1677,9 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
                 break;
             }
             at = share->End;
+            // Every byte before this share's end is read: those of the shares after it
+            // lie beyond.
+            bytes.ReleaseBefore(at);
             lineNo = share->EndLine;
             Ui.SetProgressPosition(TEngineProgressBar::Reading, static_cast<int>(std::min<std::size_t>(at, INT_MAX)));
         }
