@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -50,6 +51,10 @@ bool NoteRecordRead(RGPolygon& object, const char* bytes, std::uint64_t offset, 
                     std::uint32_t snapshot);
 // The threads a snapshot is made or read on: the process's cores, at most eight.
 std::size_t PlanShareThreads();
+// Runs task(i) for every i below count on up to PlanShareThreads() threads, the calling
+// thread among them; the first exception a task raises is raised again here once every
+// task has ended.
+void RunShared(std::size_t count, const std::function<void(std::size_t)>& task);
 // The records of a list one thread takes when a snapshot is made or read: records of
 // few lines (texts, points) by the thousand, lines and polygons by the hundred. A test
 // sets a count of its own to cut small plans into many shares; 0 gives the above back.

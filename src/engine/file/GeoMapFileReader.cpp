@@ -1316,26 +1316,6 @@ struct TListTags {
 constexpr TSection ListKinds[4] = {TSection::Texts, TSection::Points, TSection::Lines, TSection::Polygons};
 const char16_t* const ListTagTexts[4] = {u"ТЕК", u"ТОЧ", u"ЛИН", u"ПОЛ"};
 
-// Runs task(i) for every i below count, each on a thread of its own up to the process's
-// cores (the calling thread among them); task must not raise.
-void OnCores(std::size_t count, const std::function<void(std::size_t)>& task)
-{
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            task(i);
-    };
-    std::vector<std::thread> others;
-    for (std::size_t t = 1; t < std::min(count, PlanShareThreads()); ++t)
-        others.emplace_back([&] {
-            const TThreadTrail trail;
-            work();
-        });
-    work();
-    for (std::thread& t : others)
-        t.join();
-}
-
 }  // namespace
 
 // One share of a list's records, parsed on a worker into lists of its own.
@@ -1476,7 +1456,7 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     const std::size_t parts = std::min<std::size_t>(PlanShareThreads(), std::max<std::size_t>(1, n >> 16));
     const auto partStart = [&](std::size_t i) { return n / parts * i; };
     std::vector<char> readFailed(parts, 0);
-    OnCores(parts, [&](std::size_t i) {
+    RunShared(parts, [&](std::size_t i) {
         std::size_t at = partStart(i);
         const std::size_t end = i + 1 == parts ? n : partStart(i + 1);
         while (at < end) {
@@ -1498,7 +1478,7 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
         bool Nul = false;
     };
     std::vector<TPartLines> found(parts);
-    OnCores(parts, [&](std::size_t i) {
+    RunShared(parts, [&](std::size_t i) {
         TPartLines& part = found[i];
         std::size_t at = partStart(i);
         const std::size_t end = i + 1 == parts ? n : partStart(i + 1);
@@ -1647,6 +1627,7 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     try {
         std::size_t at = 0;
         int lineNo = 1;
+        int shown = 0;
         for (const std::unique_ptr<TShare>& share : shares) {
             DispatchLines(data, at, share->Start, lineNo);
             {
@@ -1681,7 +1662,9 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
             // lie beyond.
             bytes.ReleaseBefore(at);
             lineNo = share->EndLine;
-            Ui.SetProgressPosition(TEngineProgressBar::Reading, static_cast<int>(std::min<std::size_t>(at, INT_MAX)));
+            const int position = static_cast<int>(std::min<std::size_t>(at, INT_MAX));
+            if (position / setup.Step != shown / setup.Step)
+                Ui.SetProgressPosition(TEngineProgressBar::Reading, shown = position);
         }
         DispatchLines(data, at, n, lineNo);
     } catch (...) {
@@ -1708,7 +1691,13 @@ bool TGeoMap::ReadDataFromFile(const QString& FileName, bool ReplacePlan)
     // as the file the next snapshot copies its unchanged records from.
     if (ReplacePlan && QFileInfo(FileName).absolutePath() == QFileInfo(SnapshotFolder()).absoluteFilePath()) {
         auto base = std::make_shared<TSnapshotBase>(FileName, DecimalSeparator);
-        if (TPlanFileReader(*this, true).ReadInShares(FileName, *base)) {
+        bool read = false;
+        try {
+            read = TPlanFileReader(*this, true).ReadInShares(FileName, *base);
+        } catch (...) {
+            read = false;   // out of memory or threads: the read line by line says what
+        }
+        if (read) {
             SnapshotBase = std::move(base);
             return true;
         }

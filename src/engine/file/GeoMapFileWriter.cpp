@@ -116,10 +116,12 @@ public:
     // The bytes kept so far.
     const char* Kept() const { return Block.data(); }
     std::size_t KeptSize() const { return Used; }
-    // The lines kept so far, taken out; the sink is empty after.
+    // The lines kept so far, taken out without the room beyond them; the sink is empty
+    // after.
     std::vector<char> Take()
     {
         Block.resize(Used);
+        Block.shrink_to_fit();
         Used = 0;
         return std::move(Block);
     }
@@ -1124,28 +1126,6 @@ struct TSectionLines {
     TPiece Open[4], Close[4], LayerEnd, SheetEnd, PlanEnd;
 };
 
-// Runs task(i) for every i below count on up to the process's cores, the calling thread
-// among them; task must not raise.
-void RunShared(std::size_t count, const std::function<void(std::size_t)>& task)
-{
-    const std::size_t threads = std::min(PlanShareThreads(), count);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            task(i);
-    };
-    std::vector<std::thread> others;
-    others.reserve(threads > 0 ? threads - 1 : 0);
-    for (std::size_t t = 1; t < threads; ++t)
-        others.emplace_back([&] {
-            const TThreadTrail trail;
-            work();
-        });
-    work();
-    for (std::thread& t : others)
-        t.join();
-}
-
 std::atomic<int> ShareRecordsSet{0};
 
 // Objects a share of a list takes: about as many written lines in each.
@@ -1487,6 +1467,37 @@ bool NoteRecordRead(RGPolygon& object, const char* bytes, std::uint64_t offset, 
                     std::uint32_t snapshot)
 {
     return NoteRead(object, bytes, offset, size, snapshot);
+}
+
+void RunShared(std::size_t count, const std::function<void(std::size_t)>& task)
+{
+    const std::size_t threads = std::min(PlanShareThreads(), count);
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr error;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    others.reserve(threads > 0 ? threads - 1 : 0);
+    for (std::size_t t = 1; t < threads; ++t)
+        others.emplace_back([&] {
+            const TThreadTrail trail;
+            work();
+        });
+    work();
+    for (std::thread& t : others)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 std::size_t PlanShareThreads()
