@@ -223,7 +223,19 @@ void TSnapshotText::WriteFile(const QString& path)
     Into->Hold(std::exchange(held.Fd, -1), Size);
 }
 
-TSnapshotQueue::TSnapshotQueue(std::function<void()> failed) : Failed(std::move(failed)) {}
+TSnapshotQueue::TSnapshotQueue(std::function<void()> failed) : Home(Lock, std::move(failed)) {}
+
+bool TSnapshotQueue::THome::event(QEvent* e)
+{
+    {
+        const std::lock_guard<std::mutex> hold(QueueLock);
+    }
+    if (e->type() != QEvent::User)
+        return QObject::event(e);
+    if (Failed)
+        Failed();
+    return true;
+}
 
 TSnapshotQueue::~TSnapshotQueue()
 {
@@ -367,8 +379,8 @@ void TSnapshotQueue::Loop()
         RunningPath.clear();
         if (!failed.isEmpty() && !Failure) {
             Failure = RFailure{step, failed, folder};
-            if (Failed && QCoreApplication::instance())
-                QMetaObject::invokeMethod(&Home, [failed = Failed] { failed(); }, Qt::QueuedConnection);
+            if (Home.Failed && QCoreApplication::instance())
+                QCoreApplication::postEvent(&Home, new QEvent(QEvent::User));
         }
         Changed.notify_all();
     }

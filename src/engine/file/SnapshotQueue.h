@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 
@@ -147,7 +148,16 @@ private:
     std::int32_t RunningStep = 0;
     bool Stopping = false;
     std::optional<RFailure> Failure;
-    std::function<void()> Failed;
-    QObject Home;                       // the thread failed is run on
+    // Lives on the thread that made the queue, whose event loop runs failed when the
+    // queue's thread posts it an event (under Lock, which the event's handling takes
+    // first: what the queue's thread made is seen whole).
+    class THome : public QObject {
+    public:
+        THome(std::mutex& lock, std::function<void()> failed) : QueueLock(lock), Failed(std::move(failed)) {}
+        bool event(QEvent* e) override;
+        std::mutex& QueueLock;
+        const std::function<void()> Failed;
+    };
+    THome Home;
     std::thread Worker;                 // started with the first job
 };
