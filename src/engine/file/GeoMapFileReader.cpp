@@ -1267,15 +1267,17 @@ struct TLineEnd {
 
 TLineEnd LineEndAt(const char* data, std::size_t start, std::size_t n)
 {
-    const void* lf = std::memchr(data + start, '\n', n - start);
-    const std::size_t feed = lf ? std::size_t(static_cast<const char*>(lf) - data) : n;
-    if (const void* cr = std::memchr(data + start, '\r', feed - start)) {
-        const std::size_t end = std::size_t(static_cast<const char*>(cr) - data);
-        if (end + 1 == feed && feed < n)
-            return {end, feed + 1, true};
-        return {end, end + 1, false};
-    }
-    return feed < n ? TLineEnd{feed, feed + 1, true} : TLineEnd{n, n, false};
+    // Lines are short: a plain loop beats a search for each of the two ends.
+    std::size_t i = start;
+    while (i < n && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    if (i == n)
+        return {n, n, false};
+    if (data[i] == '\n')
+        return {i, i + 1, true};
+    if (i + 1 < n && data[i + 1] == '\n')
+        return {i, i + 2, true};
+    return {i, i + 1, false};
 }
 
 // Whether a line begins at p (within the file, p > 0): after an LF, or after a CR that
