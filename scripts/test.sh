@@ -25,9 +25,10 @@ TSAN=0
 SANITIZED_TESTS=(test_platform test_foundation test_semantics test_engine test_imaging)
 # The tests that run the program's threads: the tiled drawing against the plain one, the
 # walk's shares, the glyph cache from many threads, the extents the part redraws and hit
-# tests read, the signs rendered on every core, and the snapshots written beside the window
-# (not the crash's wait for them: a death test forks, which the sanitizer refuses).
-TSAN_TESTS='Draw*:CoordGrid*:GlyphCache*:GlyphStore*:ObjectExtents*:HitTestExtents*:ParallelRender*:Session*'
+# tests read, the signs rendered on every core, the snapshots made on every core and written
+# beside the window, and the undo's reopen read on every core (not the crash's wait for
+# them: a death test forks, which the sanitizer refuses).
+TSAN_TESTS='Draw*:CoordGrid*:GlyphCache*:GlyphStore*:ObjectExtents*:HitTestExtents*:ParallelRender*:Session*:Snapshots*:UndoReopen*'
 case "${1:-}" in
     "") ;;
     # A sanitizer's report names source lines: that build keeps its debug information.

@@ -34,6 +34,7 @@ class TSymbols;
 class TMapPainter;
 class TDxfWriter;
 class TRenderingsOnHand;
+class TSnapshotBase;
 class TSnapshotQueue;
 
 struct TMapProp {
@@ -563,7 +564,10 @@ public:
     // about; false, nothing changed, when the user closes that question. Structural
     // faults are shown (the first twenty, then their count) and skipped; a value that
     // does not convert, or a file that ends inside a section, raises with the line
-    // number, nothing changed. Cursors end on the last item read or merged into.
+    // number, nothing changed. Cursors end on the last item read or merged into. A
+    // snapshot of the document's undo folder read in place of the plan is read on every
+    // core when every line of it is as the writer writes it (the same plan as read line
+    // by line), and is the file the next snapshot copies from.
     bool ReadDataFromFile(const QString& FileName, bool ReplacePlan = false);
     // Drops the last nodes of every top-level polygon whose outer contour ends where it
     // starts as written, as DropClosingNode does. Ends on the last sheet, layer, polygon.
@@ -919,6 +923,13 @@ private:
     // snapshots of its folder (those of the undone edits, when an undo reopens one).
     void WaitSnapshotsToOpen(const QString& fileName);
     TSnapshotQueue& SnapshotQueue();
+    // The document's undo folder.
+    QString SnapshotFolder() const;
+    // Whether the snapshots are the native writer's (a test may install another writer).
+    bool WritesNativeSnapshots() const;
+    // The last snapshot written or reopened, whose records the next one copies for the
+    // objects unchanged since (file/SnapshotQueue.h); null: the next one is written whole.
+    std::shared_ptr<TSnapshotBase> SnapshotBase;
     // Last, so that it goes first: the plan's end waits for the snapshots queued.
     std::unique_ptr<TSnapshotQueue> Snapshots;
     qsizetype LastSnapshotBytes = 0;   // the size to reserve for the next one

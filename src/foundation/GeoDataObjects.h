@@ -45,6 +45,16 @@ struct TObjectExtent {
     }
 };
 
+// Where an object's record stands in the last undo snapshot the engine wrote or reopened,
+// with a fingerprint of the stored fields its text was made from, keyed by that snapshot:
+// the next snapshot copies the text of an object whose fields are still the same
+// (engine/file). Not stored; zero, as after every read, stands nowhere.
+struct RWrittenRecord {
+    std::uint64_t Print = 0;      // 0: none
+    std::uint32_t Offset = 0;     // bytes from the start of the snapshot
+    std::uint32_t Size = 0;       // bytes of the record
+};
+
 // A free text; also the first part of an automatic caption. (The fields of the records
 // of a plan stand widest first, so that no padding grows them: a plan holds them by
 // the hundred thousand.)
@@ -56,6 +66,7 @@ struct RGText {
     QString StyleName;                      // used while OwnStyle is null
     QString Text;                           // "^" first: a named text of the plan
     std::unique_ptr<TUserStyle> OwnStyle;   // takes precedence over StyleName
+    RWrittenRecord Written;                 // in the last snapshot; not stored
     TWinAngle Angle = 0;                    // tenths of a degree, counter-clockwise
     std::uint8_t AlongLine = 0;             // set by the line and polygon renderers
     std::uint8_t FrameValid = 0;            // Frame computed for the current properties
@@ -107,6 +118,7 @@ struct RGPoint {
     TAutoTexts AutoTexts;
     TUserTexts UserTexts;
     TGTexts InnerTexts;
+    RWrittenRecord Written;           // in the last snapshot; not stored
     std::int32_t Tag = 0;
     std::uint8_t Flag = 0;
     TPrecision Precision = DefaultPrecision;
@@ -169,6 +181,7 @@ struct RGLine {
     TUserTexts UserTexts;
     TGTexts InnerTexts;
     TExtGeoPoints Track;              // the polyline last drawn, for hit testing
+    RWrittenRecord Written;           // in the last snapshot; not stored
     std::uint8_t Flag = 0;
     std::uint8_t Strip = 0;           // a strip of StripWidth
     TPrecision Precision = DefaultPrecision;
@@ -232,6 +245,7 @@ struct RGPolygon {
     TGTexts InnerTexts;
     TGPoints InnerPoints;
     TGLines InnerLines;
+    RWrittenRecord Written;           // in the last snapshot; not stored
     TWinAngle CaptionAngle = -1;      // tenths of a degree; < 0 computed
     std::uint8_t Flag = 0;
     TPrecision Precision = DefaultPrecision;

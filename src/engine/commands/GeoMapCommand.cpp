@@ -3,6 +3,7 @@
 #include "engine/GeoMap.h"
 
 #include "engine/EngineServices.h"
+#include "engine/file/GeoMapFile.h"
 #include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
@@ -132,6 +133,7 @@ void TGeoMap::DoCommand(TMapCommand Comm, const QString& parameters)
     // nothing, and its line in the journal or a modified mark would make the exit
     // question ask about changes that do not exist and a replay of the journal fail.
     const std::uint8_t wasModified = Modified;
+    const TSnapshotBase* baseBefore = SnapshotBase.get();
     try {
         const TCommandFields fields = TCommandFields::FromParam(param);
         Modified = 1;
@@ -153,6 +155,10 @@ void TGeoMap::DoCommand(TMapCommand Comm, const QString& parameters)
         CommandLog->clear();
         SavedCommandCount = 0;
     }
+    // A new plan, or one opened from any file but a snapshot of this document, has no
+    // record in the last snapshot.
+    if ((Comm == mcNewMap || Comm == mcOpenMap) && SnapshotBase.get() == baseBefore)
+        SnapshotBase.reset();
 
     ui.SetPanelText(TEnginePanel::Command,
                     QStringLiteral("Команда [") + line + QStringLiteral("] выполнена"));
@@ -189,18 +195,54 @@ void TGeoMap::WriteStartSnapshot()
         WriteSnapshotFile(0);
 }
 
+QString TGeoMap::SnapshotFolder() const
+{
+    const QString documentName = DataFileName.isEmpty()
+                                     ? QStringLiteral("без имени")
+                                     : QFileInfo(DataFileName).fileName();
+    return ResolvePath(SessionFolder + QLatin1Char('/') + DocStartTime + QLatin1Char(' ') + documentName);
+}
+
+bool TGeoMap::WritesNativeSnapshots() const
+{
+    using TPlain = void (*)(TGeoMap&, QIODevice&);
+    const TPlain* plain = SnapshotWriter.target<TPlain>();
+    return plain && *plain == &WritePlanSnapshot;
+}
+
 void TGeoMap::WriteSnapshotFile(std::int32_t step)
 {
     if (!SnapshotWriter)
         throw Exception(QStringLiteral("Снимок плана для отмены не записан: "
                                        "запись плана в родном формате недоступна"));
-    const QString documentName = DataFileName.isEmpty()
-                                     ? QStringLiteral("без имени")
-                                     : QFileInfo(DataFileName).fileName();
-    const QString folder =
-        ResolvePath(SessionFolder + QLatin1Char('/') + DocStartTime + QLatin1Char(' ') + documentName);
+    const QString folder = SnapshotFolder();
     const QString path = folder + QLatin1Char('/') + QString::number(step) + QLatin1Char('.') +
                          QString::number(MapProp.Scale);
+
+    if (WritesNativeSnapshots()) {
+        // The records of the objects unchanged since the last snapshot are copied from its
+        // file; only the others are written anew, so that an edit costs little more than
+        // the walk that finds them, whatever the size of the plan.
+        std::shared_ptr<const TSnapshotBase> from;
+        if (SnapshotBase && SnapshotBase->Separator == DecimalSeparator && SnapshotBase->Intact())
+            from = SnapshotBase;
+        auto into = std::make_shared<TSnapshotBase>(path, DecimalSeparator);
+        TSnapshotText text = MakeSnapshotText(*this, std::move(from), into);
+        if (SnapshotsInBackground) {
+            SnapshotQueue().Write(path, std::move(text), step);
+            SnapshotBase = std::move(into);
+            return;
+        }
+        try {
+            text.WriteFile(path);
+        } catch (const Exception& e) {
+            SnapshotBase.reset();
+            throw SnapshotNotWritten(e.Message, folder);
+        }
+        SnapshotBase = std::move(into);
+        return;
+    }
+    SnapshotBase.reset();
 
     if (SnapshotsInBackground) {
         // The plan may change as soon as the command returns: its text is made now, on
@@ -286,6 +328,8 @@ bool TGeoMap::ReportSnapshotFailure()
     const std::optional<TSnapshotQueue::RFailure> failure = Snapshots->TakeFailure();
     if (!failure)
         return false;
+    // The next snapshot may not lean on one that is not on disk: it is written whole.
+    SnapshotBase.reset();
     // The steps from the one that failed on are not on disk (those queued after it were
     // dropped): the next command writes the first of them again.
     if (failure->Step > 0 && UndoStep >= failure->Step) {

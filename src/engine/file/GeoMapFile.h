@@ -11,8 +11,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 class QIODevice;
 class TGeoMap;
+class TSnapshotBase;
+struct TSnapshotText;
 
 // The first line of every plan file.
 inline const QString PlanFileHeader = QStringLiteral("FREE VELMORANT");
@@ -22,6 +28,38 @@ inline const QString PlanFileHeader = QStringLiteral("FREE VELMORANT");
 // Raises, with nothing of the plan changed, for a character code page 1251 lacks or a
 // write error of out.
 void WritePlanSnapshot(TGeoMap& map, QIODevice& out);
+
+// The same snapshot as WritePlanSnapshot writes, made of the records of base (the last
+// snapshot written or reopened; may be null) for the objects whose stored fields are
+// those their record there was written from, of new text for the others and for the
+// plan's, sheets' and layers' own lines. Each record written notes in its object where it
+// stands in into (RWrittenRecord), for the snapshot after it. The objects are walked on
+// several threads while this one waits; the lists inside them are left on their last
+// item, as the writer leaves them. Raises what the writer raises, nothing noted.
+TSnapshotText MakeSnapshotText(TGeoMap& map, std::shared_ptr<const TSnapshotBase> base,
+                               std::shared_ptr<TSnapshotBase> into);
+// For the reader of a snapshot: when the writer writes object's record as exactly the size
+// bytes at bytes, which stand at offset of snapshot, notes that in the object (true).
+// May run on several threads at once for different objects.
+bool NoteRecordRead(RGText& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot);
+bool NoteRecordRead(RGPoint& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot);
+bool NoteRecordRead(RGLine& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot);
+bool NoteRecordRead(RGPolygon& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot);
+// The threads a snapshot is made or read on: the process's cores, at most eight.
+std::size_t PlanShareThreads();
+// Runs task(i) for every i below count on up to PlanShareThreads() threads, the calling
+// thread among them; the first exception a task raises is raised again here once every
+// task has ended.
+void RunShared(std::size_t count, const std::function<void(std::size_t)>& task);
+// The records of a list one thread takes when a snapshot is made or read: records of
+// few lines (texts, points) by the thousand, lines and polygons by the hundred. A test
+// sets a count of its own to cut small plans into many shares; 0 gives the above back.
+int PlanShareRecords(bool small);
+void SetPlanShareRecords(int records);
 
 // Whether the writer writes a and b as the same coordinate line in an object of this
 // precision class (a class above 3 writes millimetres): what a closed contour is.

@@ -9,6 +9,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/commands/RasterFilter.h"
+#include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -18,15 +19,29 @@
 #include "platform/FileLookup.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 EUserError BadPlanLine(const QString& message, int lineNo, const QString& fileName)
 {
@@ -58,6 +73,9 @@ constexpr int MaxShownFaults = 20;
 
 // The user closed the duplicate-name question: the whole read is given up.
 struct TReadCancelled {};
+// A line not as the writer writes it, met by a read in shares: the file is read again
+// line by line, which says what is wrong and where.
+struct TNotRegular {};
 
 enum class TSection : std::uint8_t {
     Other,
@@ -100,7 +118,12 @@ struct TFrame {
     RGPolygonNode* PolygonNode = nullptr;
 };
 
-QString Text(const char16_t* s) { return QString::fromUtf16(s); }
+// Whether tag is the three characters of t: a section tag is compared at every section
+// line of the file.
+bool IsTag(QStringView tag, const char16_t* t)
+{
+    return tag.size() == 3 && tag[0] == QChar(t[0]) && tag[1] == QChar(t[1]) && tag[2] == QChar(t[2]);
+}
 
 // Whether a section of this tag may open in outer (null: outside every section). An
 // object's block or inner object anywhere but where the writer puts it would act on an
@@ -110,7 +133,7 @@ QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 bool SectionAllowed(const QString& tag, bool inner, const TFrame* outer)
 {
     const TSection in = outer ? outer->Kind : TSection::Other;
-    const auto is = [&tag](const char16_t* t) { return tag == QStringView(t); };
+    const auto is = [&tag](const char16_t* t) { return IsTag(tag, t); };
     const bool objects = in == TSection::Points || in == TSection::Lines || in == TSection::Polygons;
     if (inner) {
         if (is(u"ТЕК"))
@@ -144,7 +167,7 @@ bool KnownTag(const QString& tag)
 {
     for (const char16_t* known : {u"ИНФ", u"ЛСТ", u"СЛО", u"РАС", u"ТЕК", u"ТОЧ", u"ЛИН", u"ПОЛ",
                                   u"ВПО", u"сти", u"нап", u"нау", u"фил"})
-        if (tag == QStringView(known))
+        if (IsTag(tag, known))
             return true;
     return false;
 }
@@ -159,8 +182,20 @@ public:
     // False when the user gave the read up; raises for a file that cannot be read or
     // a value that does not convert. The plan changes only when true is returned.
     bool Read(const QString& fileName);
+    // Reads the file as Read does, with its objects' records read on every core, when
+    // every line of it is as the writer writes it: no fault, no line going into nothing,
+    // no question, no value that does not convert. False, nothing changed and nothing
+    // said, when one is not: Read then reads it and says what. Each record that the
+    // writer writes byte for byte so notes where it stands in base, which holds the file.
+    bool ReadInShares(const QString& fileName, TSnapshotBase& base);
 
 private:
+    struct TShare;
+    // The lines of data from byte from to byte to (both line starts), the first of them
+    // numbered lineNo, as the read loop takes them.
+    void DispatchLines(const char* data, std::size_t from, std::size_t to, int lineNo);
+    // The records of share, read on a worker into its own lists and noted in base.
+    void ReadShare(TShare& share, const char* data, const TSnapshotBase& base);
     void Dispatch(const QString& line);
     // Line becomes the code page 1251 text of the bytes, in the storage it already has.
     void DecodeLine(const char* bytes, qsizetype size)
@@ -184,6 +219,8 @@ private:
     }
     void Fault(const QString& text)
     {
+        if (InShares)
+            throw TNotRegular();
         if (++Faults > MaxShownFaults) {
             LastHiddenFault = LineNo;
             return;
@@ -212,8 +249,8 @@ private:
     void CompactObject(const TFrame& f);
     void CompactFrame(const TFrame& f);
     void Open(const QString& tag, bool inner);
-    void Close(const QString& tag);
-    void FieldLine(const QString& tag, const QString& value);
+    void Close(QStringView tag);
+    void FieldLine(QStringView tag, const QString& value);
     void ObjectStart(const QString& value);
     void PairLine(QStringView value);
 
@@ -243,6 +280,7 @@ private:
     TGeoMap& Map;
     TEngineServices& Ui;
     const bool ReplacePlan;
+    bool InShares = false;   // a fault or a question gives the read up, unsaid
 
     TGPages Staged;   // what the file holds, joined to the plan by Commit
     QString Info;
@@ -504,7 +542,7 @@ void TPlanFileReader::Dispatch(const QString& line)
         if (c == QLatin1Char('{') || c == QLatin1Char('['))
             Open(line.mid(1), c == QLatin1Char('['));
         else
-            Close(line.mid(1));
+            Close(QStringView(line).mid(1));
         return;
     case u'|':
         if (line.size() < 5) {
@@ -512,7 +550,7 @@ void TPlanFileReader::Dispatch(const QString& line)
                   Ignored(line));
             return;
         }
-        FieldLine(line.mid(1, 3), line.mid(5));
+        FieldLine(QStringView(line).mid(1, 3), line.mid(5));
         return;
     case u'@':
         ObjectStart(line.mid(1));
@@ -565,7 +603,7 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
 
     if (inner) {
         // One inner object of the object in hand of the enclosing section.
-        if (tag == Text(u"ТЕК")) {
+        if (IsTag(tag, u"ТЕК")) {
             frame.Kind = TSection::Texts;
             if (outer && outerKind == TSection::Points && PointInHand(*outer))
                 frame.Texts = &PointInHand(*outer)->InnerTexts;
@@ -573,14 +611,14 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
                 frame.Texts = &LineInHand(*outer)->InnerTexts;
             else if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Texts = &PolygonInHand(*outer)->InnerTexts;
-        } else if (tag == Text(u"ТОЧ")) {
+        } else if (IsTag(tag, u"ТОЧ")) {
             frame.Kind = TSection::Points;
             if (outer && outerKind == TSection::Lines && LineInHand(*outer) &&
                 LineInHand(*outer)->Nodes.Item)
                 frame.Points = &LineInHand(*outer)->Nodes.Item->NodePoints;
             else if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Points = &PolygonInHand(*outer)->InnerPoints;
-        } else if (tag == Text(u"ЛИН")) {
+        } else if (IsTag(tag, u"ЛИН")) {
             frame.Kind = TSection::Lines;
             if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer))
                 frame.Lines = &PolygonInHand(*outer)->InnerLines;
@@ -589,32 +627,32 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
         return;
     }
 
-    if (tag == Text(u"ИНФ")) {
+    if (IsTag(tag, u"ИНФ")) {
         frame.Kind = TSection::Info;
         InfoEndedByBreak = false;
-    } else if (tag == Text(u"ЛСТ")) {
+    } else if (IsTag(tag, u"ЛСТ")) {
         frame.Kind = TSection::Sheet;
-    } else if (tag == Text(u"СЛО")) {
+    } else if (IsTag(tag, u"СЛО")) {
         frame.Kind = TSection::Layer;
-    } else if (tag == Text(u"РАС")) {
+    } else if (IsTag(tag, u"РАС")) {
         frame.Kind = TSection::Rastrs;
         if (Sheet())
             frame.Rastrs = &Sheet()->Rastrs;
         else
             Fault(QStringLiteral("перед разделом растров не создано ни одного листа!") + AtLine());
-    } else if (tag == Text(u"ТЕК") || tag == Text(u"ТОЧ") || tag == Text(u"ЛИН") ||
-               tag == Text(u"ПОЛ")) {
+    } else if (IsTag(tag, u"ТЕК") || IsTag(tag, u"ТОЧ") || IsTag(tag, u"ЛИН") ||
+               IsTag(tag, u"ПОЛ")) {
         RGLayer* layer = Layer();
         QString kind;
-        if (tag == Text(u"ТЕК")) {
+        if (IsTag(tag, u"ТЕК")) {
             frame.Kind = TSection::Texts;
             frame.Texts = layer ? &layer->Texts : nullptr;
             kind = QStringLiteral("текстовых");
-        } else if (tag == Text(u"ТОЧ")) {
+        } else if (IsTag(tag, u"ТОЧ")) {
             frame.Kind = TSection::Points;
             frame.Points = layer ? &layer->Points : nullptr;
             kind = QStringLiteral("точечных");
-        } else if (tag == Text(u"ЛИН")) {
+        } else if (IsTag(tag, u"ЛИН")) {
             frame.Kind = TSection::Lines;
             frame.Lines = layer ? &layer->Lines : nullptr;
             kind = QStringLiteral("линейных");
@@ -626,27 +664,27 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
         if (!layer)
             Fault(QStringLiteral("перед разделом %1 объектов не создано ни одного слоя!").arg(kind) +
                   AtLine());
-    } else if (tag == Text(u"ВПО")) {
+    } else if (IsTag(tag, u"ВПО")) {
         frame.Kind = TSection::Hole;
         if (outer && outerKind == TSection::Polygons && PolygonInHand(*outer)) {
             RGPolygon* polygon = PolygonInHand(*outer);
             polygon->Holes.AddItem();
             frame.Hole = polygon->Holes.Item;
         }
-    } else if (tag == Text(u"сти")) {
+    } else if (IsTag(tag, u"сти")) {
         frame.Kind = TSection::Style;
         if (outer && outerKind == TSection::Texts && TextInHand(*outer)) {
             RGText* text = TextInHand(*outer);
             text->OwnStyle = std::make_unique<TUserStyle>();
             frame.Style = text->OwnStyle.get();
         }
-    } else if (tag == Text(u"нап")) {
+    } else if (IsTag(tag, u"нап")) {
         frame.Kind = TSection::Caption;
         if (TUserTexts* captions = outer ? CaptionsInHand(*outer) : nullptr) {
             captions->AddItem();
             frame.Caption = captions->Item;
         }
-    } else if (tag == Text(u"нау")) {
+    } else if (IsTag(tag, u"нау")) {
         if (outer && outerKind == TSection::Lines) {
             frame.Kind = TSection::LineNodeBlock;
             if (RGLine* line = LineInHand(*outer))
@@ -660,7 +698,7 @@ void TPlanFileReader::Open(const QString& tag, bool inner)
             if (outer->Hole)
                 frame.PolygonNode = outer->Hole->Nodes.Item;
         }
-    } else if (tag == Text(u"фил")) {
+    } else if (IsTag(tag, u"фил")) {
         frame.Kind = TSection::Filter;
         frame.Rastr = outer ? RastrInHand(*outer) : nullptr;
     }
@@ -708,7 +746,7 @@ void TPlanFileReader::CompactFrame(const TFrame& f)
         f.Polygons->Compact();
 }
 
-void TPlanFileReader::Close(const QString& tag)
+void TPlanFileReader::Close(QStringView tag)
 {
     if (Stack.empty()) {
         Fault(QStringLiteral("количество меток начала раздела меньше чем количесво меток конца раздела!") +
@@ -719,10 +757,10 @@ void TPlanFileReader::Close(const QString& tag)
         if (MismatchLine == 0) {
             MismatchLine = LineNo;
             MismatchOpen = Stack.back().Tag;
-            MismatchEnd = tag;
+            MismatchEnd = tag.toString();
         }
         Fault(QStringLiteral("метка начала раздела ") + Stack.back().Tag +
-              QStringLiteral(" не соответствует метке конца раздела ") + tag +
+              QStringLiteral(" не соответствует метке конца раздела ") + tag.toString() +
               QStringLiteral(" !") + AtLine());
         return;
     }
@@ -834,12 +872,12 @@ void TPlanFileReader::PairLine(QStringView value)
     }
 }
 
-void TPlanFileReader::FieldLine(const QString& tag, const QString& value)
+void TPlanFileReader::FieldLine(QStringView tag, const QString& value)
 {
     TFrame* top = Top();
     if (!top)
         return;
-    const auto is = [&tag](const char16_t* t) { return tag == QStringView(t); };
+    const auto is = [&tag](const char16_t* t) { return IsTag(tag, t); };
 
     switch (top->Kind) {
     case TSection::Sheet:
@@ -989,6 +1027,8 @@ void TPlanFileReader::FieldLine(const QString& tag, const QString& value)
 bool TPlanFileReader::AskRename(QString& name, const QString& caption, const QString& text,
                                 bool& all)
 {
+    if (InShares)
+        throw TNotRegular();
     for (;;) {
         QString edited = name;
         const int answer = Ui.DublicateItem(edited, caption, text);
@@ -1209,11 +1249,456 @@ void TPlanFileReader::Commit()
 
 }  // namespace
 
+// ---- A snapshot read on every core -------------------------------------------------------
+
+namespace {
+
+// Where the line that begins at start ends and the next one begins, as the read loop
+// splits them: CR LF, a lone LF and a lone CR each end a line.
+struct TLineEnd {
+    std::size_t End;
+    std::size_t Next;
+    bool LineFeed;
+};
+
+TLineEnd LineEndAt(const char* data, std::size_t start, std::size_t n)
+{
+    // Lines are short: a plain loop beats a search for each of the two ends.
+    std::size_t i = start;
+    while (i < n && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    if (i == n)
+        return {n, n, false};
+    if (data[i] == '\n')
+        return {i, i + 1, true};
+    if (i + 1 < n && data[i + 1] == '\n')
+        return {i, i + 2, true};
+    return {i, i + 1, false};
+}
+
+// Whether a line begins at p (within the file, p > 0): after an LF, or after a CR that
+// no LF follows.
+bool LineStartsAt(const char* data, std::size_t p)
+{
+    return data[p - 1] == '\n' || (data[p - 1] == '\r' && data[p] != '\n');
+}
+
+// A line that shapes the file: a section's start or end, or an object's start.
+struct TShapeLine {
+    std::size_t Offset = 0;
+    int Line = 0;                // its number as the messages give it
+    bool FourLong = false;       // a section line must be
+    char Kind = 0;               // '{', '}', '[', ']' or '@'
+    std::array<char, 3> Tag{};   // of a section line, as the file holds it
+};
+
+// The tags of the sections a top-level object stands in, as the file holds them.
+struct TListTags {
+    TListTags()
+    {
+        const auto tag = [](const char16_t* text) {
+            const QByteArray bytes = EncodeCodePage(QString::fromUtf16(text), TCodePage::Cp1251);
+            return std::array<char, 3>{bytes[0], bytes[1], bytes[2]};
+        };
+        Sheet = tag(u"ЛСТ");
+        Layer = tag(u"СЛО");
+        Lists[0] = tag(u"ТЕК");
+        Lists[1] = tag(u"ТОЧ");
+        Lists[2] = tag(u"ЛИН");
+        Lists[3] = tag(u"ПОЛ");
+    }
+    std::array<char, 3> Sheet, Layer;
+    std::array<std::array<char, 3>, 4> Lists;
+};
+
+constexpr TSection ListKinds[4] = {TSection::Texts, TSection::Points, TSection::Lines, TSection::Polygons};
+const char16_t* const ListTagTexts[4] = {u"ТЕК", u"ТОЧ", u"ЛИН", u"ПОЛ"};
+
+}  // namespace
+
+// One share of a list's records, parsed on a worker into lists of its own.
+struct TPlanFileReader::TShare {
+    int List = 0;                       // 0 texts, 1 points, 2 lines, 3 polygons
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    int FirstLine = 0;
+    int EndLine = 0;                    // the number of the line at End
+    std::vector<std::size_t> Records;   // where each record begins
+    TGTexts Texts;
+    TGPoints Points;
+    TGLines Lines;
+    TGPolygons Polygons;
+    int State = 0;                      // 0 being read, 1 read, 2 not as the writer writes it
+};
+
+void TPlanFileReader::DispatchLines(const char* data, std::size_t from, std::size_t to, int lineNo)
+{
+    while (from < to) {
+        const TLineEnd e = LineEndAt(data, from, to);
+        LineNo = lineNo;
+        if (e.LineFeed)
+            ++lineNo;
+        if (e.End == from) {
+            if (const TFrame* top = Top(); top && top->Kind == TSection::Info)
+                InfoEndedByBreak = true;
+        } else {
+            if (std::memchr(data + from, 0, e.End - from))
+                throw TNotRegular();
+            DecodeLine(data + from, qsizetype(e.End - from));
+            Dispatch(Line);
+        }
+        from = e.Next;
+    }
+}
+
+void TPlanFileReader::ReadShare(TShare& share, const char* data, const TSnapshotBase& base)
+{
+    InShares = true;
+    TFrame frame;
+    frame.Tag = QString::fromUtf16(ListTagTexts[share.List]);
+    frame.Kind = ListKinds[share.List];
+    switch (share.List) {
+    case 0:
+        frame.Texts = &share.Texts;
+        break;
+    case 1:
+        frame.Points = &share.Points;
+        break;
+    case 2:
+        frame.Lines = &share.Lines;
+        break;
+    default:
+        frame.Polygons = &share.Polygons;
+        break;
+    }
+    Stack.push_back(frame);
+    DispatchLines(data, share.Start, share.End, share.FirstLine);
+    if (Stack.size() != 1 || Skipped > 0)
+        throw TNotRegular();
+    CompactObject(Stack.back());   // the last record, as the next one's start would
+    const auto note = [&](auto& list) {
+        if (list.GetCount() != int(share.Records.size()))
+            throw TNotRegular();
+        for (std::size_t i = 0; i < share.Records.size(); ++i) {
+            const std::size_t at = share.Records[i];
+            const std::size_t end = i + 1 < share.Records.size() ? share.Records[i + 1] : share.End;
+            NoteRecordRead(*list.At(int(i)), data + at, at, end - at, base.Id);
+        }
+    };
+    switch (share.List) {
+    case 0:
+        note(share.Texts);
+        break;
+    case 1:
+        note(share.Points);
+        break;
+    case 2:
+        note(share.Lines);
+        break;
+    default:
+        note(share.Polygons);
+        break;
+    }
+}
+
+bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
+{
+    InShares = true;
+    const QString path = FindExistingPath(fileName);
+    if (path.isEmpty())
+        return false;
+    struct TFile {
+        int Fd = -1;
+        ~TFile()
+        {
+            if (Fd >= 0)
+                ::close(Fd);
+        }
+    } file;
+    file.Fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (file.Fd < 0 || fstat(file.Fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        info.st_size > (qint64(1) << 31))
+        return false;
+    const std::size_t n = std::size_t(info.st_size);
+    // The file's bytes in pages of their own, given back as the records read from them
+    // join the plan: the plan read grows as the file goes.
+    struct TBytes {
+        char* Data = nullptr;
+        std::size_t Size = 0;
+        std::size_t Released = 0;
+        explicit TBytes(std::size_t n) : Size(n)
+        {
+            void* pages = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            Data = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+        }
+        ~TBytes()
+        {
+            if (Data)
+                ::munmap(Data, Size);
+        }
+        // The whole pages before end are read no more.
+        void ReleaseBefore(std::size_t end)
+        {
+            const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+            const std::size_t to = end / page * page;
+            if (to > Released && ::madvise(Data + Released, to - Released, MADV_DONTNEED) == 0)
+                Released = to;
+        }
+    } bytes(n);
+    if (!bytes.Data)
+        return false;
+    char* data = bytes.Data;
+
+    // The file read and its shaping lines found, a part on each core.
+    const std::size_t parts = std::min<std::size_t>(PlanShareThreads(), std::max<std::size_t>(1, n >> 16));
+    const auto partStart = [&](std::size_t i) { return n / parts * i; };
+    std::vector<char> readFailed(parts, 0);
+    RunShared(parts, [&](std::size_t i) {
+        std::size_t at = partStart(i);
+        const std::size_t end = i + 1 == parts ? n : partStart(i + 1);
+        while (at < end) {
+            const ssize_t got = ::pread(file.Fd, data + at, end - at, off_t(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                readFailed[i] = 1;
+                return;
+            }
+            at += std::size_t(got);
+        }
+    });
+    if (std::find(readFailed.begin(), readFailed.end(), 1) != readFailed.end())
+        return false;
+    struct TPartLines {
+        std::vector<TShapeLine> Lines;
+        int LineFeeds = 0;
+        bool Nul = false;
+    };
+    std::vector<TPartLines> found(parts);
+    RunShared(parts, [&](std::size_t i) {
+        TPartLines& part = found[i];
+        std::size_t at = partStart(i);
+        const std::size_t end = i + 1 == parts ? n : partStart(i + 1);
+        part.Nul = std::memchr(data + at, 0, end - at) != nullptr;
+        while (at > 0 && at < end && !LineStartsAt(data, at))
+            ++at;
+        while (at < end) {
+            const TLineEnd e = LineEndAt(data, at, n);
+            const char c = data[at];
+            if (e.End > at && (c == '{' || c == '}' || c == '[' || c == ']' || c == '@')) {
+                TShapeLine line;
+                line.Offset = at;
+                line.Line = part.LineFeeds;
+                line.Kind = c;
+                line.FourLong = e.End - at == 4;
+                if (line.FourLong)
+                    line.Tag = {data[at + 1], data[at + 2], data[at + 3]};
+                part.Lines.push_back(line);
+            }
+            part.LineFeeds += e.LineFeed ? 1 : 0;
+            at = e.Next;
+        }
+    });
+    // The file is as the writer writes it up to here: the header first, no NUL.
+    {
+        const TLineEnd first = LineEndAt(data, 0, n);
+        if (DecodeCodePage(QByteArray::fromRawData(data, qsizetype(first.End))) != PlanFileHeader)
+            return false;
+    }
+    for (const TPartLines& part : found)
+        if (part.Nul)
+            return false;
+
+    // The records of every list of every layer, cut into shares of about as many lines.
+    static const TListTags tags;
+    std::vector<std::unique_ptr<TShare>> shares;
+    {
+        struct TOpen {
+            char Kind;
+            std::array<char, 3> Tag;
+        };
+        std::vector<TOpen> open;
+        TShare* current = nullptr;
+        const auto end = [&](const TShapeLine& at) {
+            if (current) {
+                current->End = at.Offset;
+                current->EndLine = at.Line;
+                current = nullptr;
+            }
+        };
+        int lineFeeds = 0;
+        for (TPartLines& part : found) {
+            for (TShapeLine& line : part.Lines) {
+                line.Line += lineFeeds + 1;
+                switch (line.Kind) {
+                case '{':
+                case '[':
+                    if (!line.FourLong || open.size() >= std::size_t(MaxOpenSections))
+                        return false;
+                    open.push_back({line.Kind, line.Tag});
+                    break;
+                case '}':
+                case ']':
+                    if (!line.FourLong || open.empty() || open.back().Tag != line.Tag)
+                        return false;
+                    if (open.size() == 3)
+                        end(line);   // the list ends
+                    open.pop_back();
+                    break;
+                default: {
+                    if (open.size() != 3)
+                        break;   // inside a record, or outside every list
+                    const auto list = std::find(tags.Lists.begin(), tags.Lists.end(), open[2].Tag);
+                    if (open[0].Kind != '{' || open[0].Tag != tags.Sheet || open[1].Kind != '{' ||
+                        open[1].Tag != tags.Layer || open[2].Kind != '{' || list == tags.Lists.end()) {
+                        end(line);   // read here, line by line
+                        break;
+                    }
+                    if (current && int(current->Records.size()) >= PlanShareRecords(list - tags.Lists.begin() < 2))
+                        end(line);
+                    if (!current) {
+                        shares.push_back(std::make_unique<TShare>());
+                        current = shares.back().get();
+                        current->List = int(list - tags.Lists.begin());
+                        current->Start = line.Offset;
+                        current->FirstLine = line.Line;
+                    }
+                    current->Records.push_back(line.Offset);
+                    break;
+                }
+                }
+            }
+            lineFeeds += part.LineFeeds;
+        }
+        if (current)
+            return false;   // a list left open: the plain read says so
+    }
+    found.clear();
+
+    TEngineProgressSetup setup;
+    setup.Maximum = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+    setup.Step = std::max(1, setup.Maximum / 50);
+    setup.Height = 8;
+    Ui.SetupProgress(TEngineProgressBar::Reading, setup);
+    struct TProgressEnd {
+        TEngineServices& Ui;
+        ~TProgressEnd() { Ui.SetProgressPosition(TEngineProgressBar::Reading, 0); }
+    } progressEnd{Ui};
+
+    // The shares are read on the workers, in order, while this thread reads the lines
+    // between them and takes each share's records into its list as soon as it is read.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    const auto work = [&] {
+        const TThreadTrail trail;
+        for (std::size_t i = next++; i < shares.size() && !stop.load(); i = next++) {
+            int state = 1;
+            try {
+                TPlanFileReader reader(Map, true);
+                reader.ReadShare(*shares[i], data, base);
+            } catch (...) {
+                state = 2;
+            }
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                shares[i]->State = state;
+            }
+            changed.notify_all();
+        }
+    };
+    struct TWorkers {
+        std::vector<std::thread> Threads;
+        std::atomic<bool>& Stop;
+        ~TWorkers()
+        {
+            Stop.store(true);
+            for (std::thread& t : Threads)
+                t.join();
+        }
+    } workers{{}, stop};
+    for (std::size_t t = 0; t < std::min(shares.size(), PlanShareThreads()); ++t)
+        workers.Threads.emplace_back(work);
+
+    try {
+        std::size_t at = 0;
+        int lineNo = 1;
+        int shown = 0;
+        for (const std::unique_ptr<TShare>& share : shares) {
+            DispatchLines(data, at, share->Start, lineNo);
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return share->State != 0; });
+            }
+            TFrame* top = Top();
+            if (share->State != 1 || !top || top->Inner || top->Kind != ListKinds[share->List])
+                return false;
+            const auto take = [](auto& from, auto* into) {
+                if (!into)
+                    throw TNotRegular();
+                for (auto& record : TakeAll(from))
+                    into->AddItem(std::move(record));
+            };
+            switch (share->List) {
+            case 0:
+                take(share->Texts, top->Texts);
+                break;
+            case 1:
+                take(share->Points, top->Points);
+                break;
+            case 2:
+                take(share->Lines, top->Lines);
+                break;
+            default:
+                take(share->Polygons, top->Polygons);
+                break;
+            }
+            at = share->End;
+            // Every byte before this share's end is read: those of the shares after it
+            // lie beyond.
+            bytes.ReleaseBefore(at);
+            lineNo = share->EndLine;
+            const int position = static_cast<int>(std::min<std::size_t>(at, INT_MAX));
+            if (position / setup.Step != shown / setup.Step)
+                Ui.SetProgressPosition(TEngineProgressBar::Reading, shown = position);
+        }
+        DispatchLines(data, at, n, lineNo);
+    } catch (...) {
+        return false;
+    }
+    if (!Stack.empty() || Skipped > 0 || Faults > 0)
+        return false;
+
+    ApplyOpenFilter();
+    LoadRastrs();
+    Commit();
+    Map.ReadSkipped = 0;
+    base.Hold(std::exchange(file.Fd, -1), n);
+    return true;
+}
+
 bool TGeoMap::ReadDataFromFile(const QString& FileName, bool ReplacePlan)
 {
     TTrailGuard guard("GeoMap",
                       "function TGeoMap.ReadDataFromFile(const FileName:String; const "
                       "LayerAutoDetect:boolean; const LayerName:string):boolean;",
                       TrailArg("FileName", FileName));
+    // A snapshot of this document, as its writer wrote it: read on every core, and kept
+    // as the file the next snapshot copies its unchanged records from.
+    if (ReplacePlan && QFileInfo(FileName).absolutePath() == QFileInfo(SnapshotFolder()).absoluteFilePath()) {
+        auto base = std::make_shared<TSnapshotBase>(FileName, DecimalSeparator);
+        bool read = false;
+        try {
+            read = TPlanFileReader(*this, true).ReadInShares(FileName, *base);
+        } catch (...) {
+            read = false;   // out of memory or threads: the read line by line says what
+        }
+        if (read) {
+            SnapshotBase = std::move(base);
+            return true;
+        }
+    }
     return TPlanFileReader(*this, ReplacePlan).Read(FileName);
 }

@@ -6,6 +6,7 @@
 // are left on their last item, as after any walk over them.
 #include "engine/GeoMap.h"
 #include "engine/file/GeoMapFile.h"
+#include "engine/file/SnapshotQueue.h"
 
 #include "foundation/AppGlobalVar.h"
 #include "foundation/DelphiFormat.h"
@@ -17,10 +18,12 @@
 
 #include <QIODevice>
 #include <QSaveFile>
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -30,6 +33,7 @@
 #include <exception>
 #include <memory>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -111,6 +115,18 @@ public:
     void WriteKept(QIODevice& out) const { Write(out, Block.data(), Used); }
     // Empty again, keeping the block's storage.
     void Clear() { Used = 0; }
+    // The bytes kept so far.
+    const char* Kept() const { return Block.data(); }
+    std::size_t KeptSize() const { return Used; }
+    // The lines kept so far, taken out without the room beyond them; the sink is empty
+    // after.
+    std::vector<char> Take()
+    {
+        Block.resize(Used);
+        Block.shrink_to_fit();
+        Used = 0;
+        return std::move(Block);
+    }
 
     static void Write(QIODevice& out, const char* bytes, std::size_t n)
     {
@@ -856,6 +872,347 @@ std::vector<RGPage*> ChosenSheets(const TGPages& pages, const TArrayIntegers& in
     return sheets;
 }
 
+
+// ---- Snapshots made of the records of the one before ----------------------------------
+
+// A 64-bit fingerprint fed word by word (the block mixing of MurmurHash3's 64-bit hash and
+// its finaliser): two different sets of fields give the same one by chance, one in 2^64.
+class TRecordPrint {
+public:
+    void Add(std::uint64_t k)
+    {
+        k *= 0x87C37B91114253D5ULL;
+        k = Rotl(k, 31);
+        k *= 0x4CF5AD432745937FULL;
+        H ^= k;
+        H = Rotl(H, 27) * 5 + 0x52DCE729;
+        ++Words;
+    }
+    // The ten bytes of the value, not the padding after them.
+    void Add(const Extended& v)
+    {
+        std::uint64_t mantissa = 0;
+        std::uint16_t exponent = 0;
+        std::memcpy(&mantissa, &v, sizeof mantissa);
+        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
+        Add(mantissa);
+        Add(std::uint64_t(exponent));
+    }
+    void Add(const TGeoPoint& p)
+    {
+        Add(p.X);
+        Add(p.Y);
+    }
+    // Every character, four to a word.
+    void Add(const QString& s)
+    {
+        const qsizetype n = s.size();
+        Add(std::uint64_t(n));
+        const auto* c = reinterpret_cast<const char16_t*>(s.utf16());
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t k;
+            std::memcpy(&k, c + i, sizeof k);
+            Add(k);
+        }
+        if (i < n) {
+            std::uint64_t k = 0;
+            std::memcpy(&k, c + i, std::size_t(n - i) * sizeof(char16_t));
+            Add(k);
+        }
+    }
+    void AddSmall(std::int64_t v) { Add(std::uint64_t(v)); }
+
+    std::uint64_t Value() const
+    {
+        std::uint64_t h = H ^ Words;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 33;
+        return h;
+    }
+
+private:
+    static std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    std::uint64_t H = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t Words = 0;
+};
+
+// Every field the writer reads for a record, in the order it reads them, the objects the
+// record holds included. With Leave, the lists inside the record are left on their last
+// item as the writer leaves them, so that a record taken from the last snapshot leaves
+// the plan as writing it again would.
+class TRecordWalk {
+public:
+    explicit TRecordWalk(bool leave) : Leave(leave) {}
+
+    void Text(const RGText& t)
+    {
+        P.Add(t.Text);
+        P.Add(t.Position);
+        if (t.OwnStyle) {
+            P.AddSmall(1);
+            P.Add(t.OwnStyle->FontName);
+            P.AddSmall(t.OwnStyle->Color);
+            P.Add(t.OwnStyle->Size);
+            P.AddSmall(t.OwnStyle->FontStyle);
+        } else {
+            P.AddSmall(0);
+            P.Add(t.StyleName);
+        }
+        P.Add(t.SizeFactor);
+        P.AddSmall(t.Angle);
+    }
+    void InnerTexts(TGTexts& texts)
+    {
+        P.AddSmall(texts.GetCount());
+        for (const auto& text : texts)
+            Text(*text);
+        LeaveOnLast(texts);
+    }
+    void Captions(TUserTexts& captions)
+    {
+        P.AddSmall(captions.GetCount());
+        for (const auto& c : captions) {
+            P.Add(c->Dx);
+            P.Add(c->Dy);
+            P.AddSmall(c->Angle);
+            P.Add(c->SizeFactor);
+            P.AddSmall(c->Show);
+        }
+        LeaveOnLast(captions);
+    }
+    void Point(RGPoint& p)
+    {
+        P.Add(p.Semantics);
+        P.Add(p.Position);
+        P.AddSmall(p.Precision | p.LeaderLine << 8 | p.AllUserTextsFromFirst << 16);
+        P.Add(p.SignAngle);
+        Captions(p.UserTexts);
+        InnerTexts(p.InnerTexts);
+    }
+    void Points(TGPoints& points)
+    {
+        P.AddSmall(points.GetCount());
+        for (const auto& point : points)
+            Point(*point);
+        LeaveOnLast(points);
+    }
+    void Line(RGLine& l)
+    {
+        P.Add(l.Semantics);
+        P.AddSmall(l.OverLines.size());
+        for (const QString& over : l.OverLines)
+            P.Add(over);
+        P.AddSmall(l.Strip | l.Precision << 8);
+        P.Add(l.StripWidth);
+        P.AddSmall(l.Nodes.GetCount());
+        for (const auto& n : l.Nodes) {
+            P.Add(n->Position);
+            P.Add(n->SignShift);
+            P.AddSmall(n->NodeType | n->Curve << 8 | n->SegmentType << 16 | n->InvertText << 24 |
+                       std::int64_t(std::uint32_t(n->TextCounter)) << 32);
+            Points(n->NodePoints);
+        }
+        LeaveOnLast(l.Nodes);
+        Captions(l.UserTexts);
+        InnerTexts(l.InnerTexts);
+    }
+    void Contour(TGPolygonNodes& nodes)
+    {
+        P.AddSmall(nodes.GetCount());
+        for (const auto& n : nodes) {
+            P.Add(n->Position);
+            P.Add(n->SignShift);
+            P.AddSmall(n->Curve | n->SegmentType << 8 | n->SegmentStyle << 16 | n->CornerLine << 24 |
+                       std::int64_t(n->CornerPicture) << 32);
+        }
+        LeaveOnLast(nodes);
+    }
+    void Polygon(RGPolygon& g)
+    {
+        P.Add(g.Semantics);
+        P.AddSmall(g.Precision | std::int64_t(std::uint32_t(g.CaptionAngle)) << 8);
+        P.Add(g.CaptionShift);
+        Contour(g.Nodes);
+        P.AddSmall(g.Holes.GetCount());
+        for (const auto& hole : g.Holes)
+            Contour(hole->Nodes);
+        LeaveOnLast(g.Holes);
+        InnerTexts(g.InnerTexts);
+        Points(g.InnerPoints);
+        P.AddSmall(g.InnerLines.GetCount());
+        for (const auto& line : g.InnerLines) {
+            // An inner line without nodes is not written, nor are its lists walked.
+            const bool leave = std::exchange(Leave, Leave && line->Nodes.GetCount() > 0);
+            Line(*line);
+            Leave = leave;
+        }
+        LeaveOnLast(g.InnerLines);
+        Captions(g.UserTexts);
+    }
+
+    void Record(RGText& t) { Text(t); }
+    void Record(RGPoint& p) { Point(p); }
+    void Record(RGLine& l) { Line(l); }
+    void Record(RGPolygon& g) { Polygon(g); }
+
+    std::uint64_t Value() const { return P.Value(); }
+
+private:
+    template <class L>
+    void LeaveOnLast(L& list)
+    {
+        if (Leave)
+            list.GoLastItem();
+    }
+
+    TRecordPrint P;
+    bool Leave;
+};
+
+// A record's fingerprint as the snapshot it stands in notes it; never 0.
+std::uint64_t KeyedPrint(std::uint64_t print, std::uint32_t snapshot)
+{
+    std::uint64_t h = print ^ (std::uint64_t(snapshot) * 0x9E3779B97F4A7C15ULL);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return h == 0 ? 1 : h;
+}
+
+// Whether the writer writes no record for the object.
+template <class R>
+bool NotWritten(const R& object)
+{
+    if constexpr (requires { object.Nodes; })
+        return object.Nodes.GetCount() == 0;
+    else
+        return false;
+}
+
+void WriteRecord(TPlanWriter& w, RGText& t) { w.TextRecord(t); }
+void WriteRecord(TPlanWriter& w, RGPoint& p) { w.Point(p); }
+void WriteRecord(TPlanWriter& w, RGLine& l) { w.LineRecord(l); }
+void WriteRecord(TPlanWriter& w, RGPolygon& g) { w.Polygon(g); }
+
+// The lines of the sections themselves, written once: each is taken as often as needed.
+struct TSectionLines {
+    explicit TSectionLines(TLineSink& out)
+    {
+        TPlanWriter w(out);
+        const auto line = [&](const char16_t* text, TPiece& piece) {
+            piece.Offset = Offset(out);
+            w.Line(text);
+            piece.Size = Offset(out) - piece.Offset;
+        };
+        line(u"{ТЕК", Open[0]);
+        line(u"}ТЕК", Close[0]);
+        line(u"{ТОЧ", Open[1]);
+        line(u"}ТОЧ", Close[1]);
+        line(u"{ЛИН", Open[2]);
+        line(u"}ЛИН", Close[2]);
+        line(u"{ПОЛ", Open[3]);
+        line(u"}ПОЛ", Close[3]);
+        line(u"}СЛО", LayerEnd);
+        line(u"}ЛСТ", SheetEnd);
+        line(u"", PlanEnd);
+    }
+    struct TPiece {
+        std::uint64_t Offset = 0;
+        std::uint64_t Size = 0;
+    };
+    static std::uint64_t Offset(TLineSink& out) { return static_cast<TDeviceSink&>(out).KeptSize(); }
+    TPiece Open[4], Close[4], LayerEnd, SheetEnd, PlanEnd;
+};
+
+std::atomic<int> ShareRecordsSet{0};
+
+// Objects a share of a list takes: about as many written lines in each.
+template <class R>
+int ShareObjects()
+{
+    return PlanShareRecords(std::is_same_v<R, RGText> || std::is_same_v<R, RGPoint>);
+}
+
+// One share of a list's objects: their records taken from the base or written anew.
+struct TRecordShare {
+    struct TSlot {
+        RWrittenRecord* Mark = nullptr;
+        std::uint64_t Print = 0;     // keyed by the snapshot being made
+        std::uint64_t Size = 0;      // 0: no record
+    };
+    std::function<void(TRecordShare&)> Make;
+    std::vector<TSlot> Slots;
+    std::vector<TSnapshotText::RPiece> Pieces;   // Block 0: Text; -1: the base
+    std::vector<char> Text;
+    std::uint64_t Size = 0;
+    std::exception_ptr Error;
+
+    void Piece(std::int32_t block, std::uint64_t offset, std::uint64_t size)
+    {
+        if (!Pieces.empty() && Pieces.back().Block == block && Pieces.back().Offset + Pieces.back().Size == offset)
+            Pieces.back().Size += size;
+        else
+            Pieces.push_back({block, offset, size});
+        Size += size;
+    }
+};
+
+template <class R, class L>
+void MakeShare(TRecordShare& share, L& list, int first, int end, const TSnapshotBase* base,
+               std::uint32_t into)
+{
+    TDeviceSink sink(nullptr);
+    TPlanWriter writer(sink);
+    share.Slots.reserve(std::size_t(end - first));
+    for (int i = first; i < end; ++i) {
+        R& object = *list.At(i);
+        TRecordShare::TSlot slot;
+        slot.Mark = &object.Written;
+        if (NotWritten(object)) {
+            share.Slots.push_back(slot);
+            continue;
+        }
+        TRecordWalk walk(true);
+        walk.Record(object);
+        const std::uint64_t print = walk.Value();
+        const RWrittenRecord& mark = object.Written;
+        if (base && mark.Size > 0 && mark.Print == KeyedPrint(print, base->Id)) {
+            share.Piece(-1, mark.Offset, mark.Size);
+            slot.Size = mark.Size;
+        } else {
+            const std::size_t at = sink.KeptSize();
+            WriteRecord(writer, object);
+            slot.Size = sink.KeptSize() - at;
+            share.Piece(0, at, slot.Size);
+        }
+        slot.Print = KeyedPrint(print, into);
+        share.Slots.push_back(slot);
+    }
+    share.Text = sink.Take();
+}
+
+template <class R>
+bool NoteRead(R& object, const char* bytes, std::uint64_t offset, std::uint64_t size, std::uint32_t snapshot)
+{
+    if (NotWritten(object))
+        return false;
+    thread_local TDeviceSink sink(nullptr);
+    sink.Clear();
+    TPlanWriter writer(sink);
+    WriteRecord(writer, object);
+    if (sink.KeptSize() != size || std::memcmp(sink.Kept(), bytes, size) != 0 ||
+        offset + size > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    TRecordWalk walk(false);
+    walk.Record(object);
+    object.Written = {KeyedPrint(walk.Value(), snapshot), std::uint32_t(offset), std::uint32_t(size)};
+    return true;
+}
+
 }  // namespace
 
 bool SameWrittenPair(TPrecision precision, const TGeoPoint& a, const TGeoPoint& b)
@@ -948,3 +1305,212 @@ void WritePlanSnapshot(TGeoMap& map, QIODevice& out)
     // DataLines ends with one empty line, and the snapshot is DataLines saved.
     WriteAllBytes(out, "\r\n", 2, QStringLiteral("Ошибка записи файла плана"));
 }
+
+TSnapshotText MakeSnapshotText(TGeoMap& map, std::shared_ptr<const TSnapshotBase> base,
+                               std::shared_ptr<TSnapshotBase> into)
+{
+    // What each part of the text is: a range of the lines of the plan's own sections
+    // (Own), or a share of a list's records, in order.
+    struct TPart {
+        bool Share = false;
+        std::uint64_t Offset = 0;   // of Own
+        std::uint64_t Size = 0;
+        std::size_t Index = 0;      // of shares
+    };
+    TDeviceSink own(nullptr);
+    TPlanWriter writer(own);
+    const TSectionLines sections(own);
+    std::vector<TPart> parts;
+    std::deque<TRecordShare> shares;
+    const auto ownPart = [&](const std::function<void()>& write) {
+        const std::uint64_t at = own.KeptSize();
+        write();
+        parts.push_back({false, at, own.KeptSize() - at, 0});
+    };
+    const auto sectionPart = [&](const TSectionLines::TPiece& piece) {
+        parts.push_back({false, piece.Offset, piece.Size, 0});
+    };
+    const TSnapshotBase* from = base.get();
+    const std::uint32_t intoId = into ? into->Id : 0;
+    // The shares of a list, and where its section's lines go: for lines and polygons only
+    // when one record is written.
+    struct TListParts {
+        std::size_t FirstPart = 0;
+        std::size_t EndPart = 0;
+        int Kind = 0;
+    };
+    std::vector<TListParts> conditional;
+    const auto listParts = [&]<class R, class L>(L& list, int kind) {
+        const int count = list.GetCount();
+        if (count == 0)
+            return;
+        const std::size_t first = parts.size();
+        sectionPart(sections.Open[kind]);
+        for (int start = 0; start < count; start += ShareObjects<R>()) {
+            const int end = std::min(count, start + ShareObjects<R>());
+            TRecordShare& share = shares.emplace_back();
+            share.Make = [&list, start, end, from, intoId](TRecordShare& s) {
+                MakeShare<R>(s, list, start, end, from, intoId);
+            };
+            parts.push_back({true, 0, 0, shares.size() - 1});
+        }
+        sectionPart(sections.Close[kind]);
+        if (kind >= 2)
+            conditional.push_back({first, parts.size(), kind});
+    };
+
+    ownPart([&] { writer.Head(map.MapProp.Info); });
+    for (const auto& sheet : map.Pages) {
+        ownPart([&] { writer.SheetHead(*sheet); });
+        for (const auto& layer : sheet->Layers) {
+            ownPart([&] { writer.LayerHead(*layer); });
+            listParts.template operator()<RGText>(layer->Texts, 0);
+            listParts.template operator()<RGPoint>(layer->Points, 1);
+            listParts.template operator()<RGLine>(layer->Lines, 2);
+            listParts.template operator()<RGPolygon>(layer->Polygons, 3);
+            sectionPart(sections.LayerEnd);
+        }
+        sectionPart(sections.SheetEnd);
+    }
+    // DataLines ends with one empty line, and the snapshot is DataLines saved.
+    sectionPart(sections.PlanEnd);
+
+    RunShared(shares.size(), [&shares](std::size_t i) {
+        TRecordShare& share = shares[i];
+        try {
+            share.Make(share);
+        } catch (...) {
+            share.Error = std::current_exception();
+        }
+    });
+    for (const TRecordShare& share : shares)
+        if (share.Error)
+            std::rethrow_exception(share.Error);
+    // A section of lines or polygons none of which has nodes is not written.
+    std::vector<bool> dropped(parts.size(), false);
+    for (const TListParts& list : conditional) {
+        bool any = false;
+        for (std::size_t p = list.FirstPart; p < list.EndPart && !any; ++p)
+            any = parts[p].Share && shares[parts[p].Index].Size > 0;
+        if (!any)
+            std::fill(dropped.begin() + std::ptrdiff_t(list.FirstPart), dropped.begin() + std::ptrdiff_t(list.EndPart),
+                      true);
+    }
+
+    TSnapshotText text;
+    text.From = std::move(base);
+    text.Into = std::move(into);
+    text.Blocks.push_back(own.Take());
+    const auto add = [&text](std::int32_t block, std::uint64_t offset, std::uint64_t size) {
+        if (size == 0)
+            return;
+        std::vector<TSnapshotText::RPiece>& pieces = text.Pieces;
+        if (!pieces.empty() && pieces.back().Block == block && pieces.back().Offset + pieces.back().Size == offset)
+            pieces.back().Size += size;
+        else
+            pieces.push_back({block, offset, size});
+        text.Size += size;
+    };
+    // Where each share starts in the snapshot, for the notes of its records.
+    std::vector<std::uint64_t> starts(shares.size(), 0);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (dropped[p])
+            continue;
+        const TPart& part = parts[p];
+        if (!part.Share) {
+            add(0, part.Offset, part.Size);
+            continue;
+        }
+        TRecordShare& share = shares[part.Index];
+        starts[part.Index] = text.Size;
+        std::int32_t block = -1;
+        if (!share.Text.empty()) {
+            block = std::int32_t(text.Blocks.size());
+            text.Blocks.push_back(std::move(share.Text));
+        }
+        for (const TSnapshotText::RPiece& piece : share.Pieces)
+            add(piece.Block == 0 ? block : -1, piece.Offset, piece.Size);
+    }
+    // Each record notes where it now stands; one beyond what a note holds stands nowhere.
+    RunShared(shares.size(), [&](std::size_t i) {
+        std::uint64_t at = starts[i];
+        for (const TRecordShare::TSlot& slot : shares[i].Slots) {
+            if (slot.Size == 0)
+                continue;
+            if (at + slot.Size <= std::numeric_limits<std::uint32_t>::max() && slot.Print != 0)
+                *slot.Mark = {slot.Print, std::uint32_t(at), std::uint32_t(slot.Size)};
+            else
+                *slot.Mark = RWrittenRecord();
+            at += slot.Size;
+        }
+    });
+    return text;
+}
+
+bool NoteRecordRead(RGText& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot)
+{
+    return NoteRead(object, bytes, offset, size, snapshot);
+}
+
+bool NoteRecordRead(RGPoint& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot)
+{
+    return NoteRead(object, bytes, offset, size, snapshot);
+}
+
+bool NoteRecordRead(RGLine& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot)
+{
+    return NoteRead(object, bytes, offset, size, snapshot);
+}
+
+bool NoteRecordRead(RGPolygon& object, const char* bytes, std::uint64_t offset, std::uint64_t size,
+                    std::uint32_t snapshot)
+{
+    return NoteRead(object, bytes, offset, size, snapshot);
+}
+
+void RunShared(std::size_t count, const std::function<void(std::size_t)>& task)
+{
+    const std::size_t threads = std::min(PlanShareThreads(), count);
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr error;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    others.reserve(threads > 0 ? threads - 1 : 0);
+    for (std::size_t t = 1; t < threads; ++t)
+        others.emplace_back([&] {
+            const TThreadTrail trail;
+            work();
+        });
+    work();
+    for (std::thread& t : others)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+std::size_t PlanShareThreads()
+{
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 1, 8));
+}
+
+int PlanShareRecords(bool small)
+{
+    const int set = ShareRecordsSet.load();
+    return set > 0 ? set : small ? 4096 : 256;
+}
+
+void SetPlanShareRecords(int records) { ShareRecordsSet.store(std::max(0, records)); }
