@@ -36,23 +36,14 @@ QString Fixture(const char* name)
     return QStringLiteral(VELMORA_TEST_FIXTURES "/survey/") + QString::fromUtf8(name);
 }
 
-// Places texts at their first columns (from 1), padding with blanks.
-QString Record(const QString& code, std::initializer_list<std::pair<int, QString>> fields,
-               int length = 0)
-{
-    QString line = code;
-    for (const auto& [column, text] : fields)
-        line = line.leftJustified(column - 1, u' ') + text;
-    return line.leftJustified(length, u' ');
-}
 
 // The instrument record in its columns: type, EDM description and serial, theodolite
 // description and serial, mounting, vertical-angle kind (51), offsets.
 QString FullInstrument(const char* code, const char* kind)
 {
-    return Record(QString::fromLatin1(code),
-                  {{5, ":"}, {6, "SET530R   V31-08"}, {22, "211931"}, {28, "SET530R   V31-08"},
-                   {44, "211931"}, {50, "3"}, {51, QString::fromLatin1(kind)}, {52, "    0.000   0.000"}});
+    return SdrRecord(QString::fromLatin1(code),
+                     {{5, ":"}, {6, "SET530R   V31-08"}, {22, "211931"}, {28, "SET530R   V31-08"},
+                      {44, "211931"}, {50, "3"}, {51, QString::fromLatin1(kind)}, {52, "    0.000   0.000"}});
 }
 
 // The same fields written without padding: the kind lands in column 29.
@@ -67,15 +58,15 @@ QString ShortInstrument(const char* code, const char* kind)
 QStringList Records(const QString& instrument, const char* station = "02TP")
 {
     const QString tp = QString::fromLatin1(station);
-    return {Record("00NM", {{5, "SDR33 V04-04.02"}, {21, "10-Dec-26 12:00"}, {41, "111111"}}),
+    return {SdrRecord("00NM", {{5, "SDR33 V04-04.02"}, {21, "10-Dec-26 12:00"}, {41, "111111"}}),
             instrument,
-            Record("03NM", {{5, "1.500"}}, 20),
-            Record(tp, {{5, "B"}, {21, "1000.000"}, {37, "2000.000"}, {53, "150.000"}, {69, "1.450"}}, 74),
-            Record("09F1", {{5, "B"}, {21, "A"}, {53, "90.0000"}, {69, "10.000000"}}, 84),
-            Record("09F1", {{5, "B"}, {21, "P1"}, {37, "242.731"}, {53, "90.0000"}, {69, "48.474444"}}, 84),
-            Record(tp, {{5, "P1"}, {21, "1242.731"}, {37, "2000.000"}, {53, "150.000"}, {69, "1.450"}}, 74),
-            Record("09F1", {{5, "P1"}, {21, "B"}, {37, "242.879"}, {53, "92.0000"}, {69, "100.000000"}}, 84),
-            Record("09F1", {{5, "P1"}, {21, "P2"}, {37, "247.830"}, {53, "90.0000"}, {69, "319.066667"}}, 84)};
+            SdrRecord("03NM", {{5, "1.500"}}, 20),
+            SdrRecord(tp, {{5, "B"}, {21, "1000.000"}, {37, "2000.000"}, {53, "150.000"}, {69, "1.450"}}, 74),
+            SdrRecord("09F1", {{5, "B"}, {21, "A"}, {53, "90.0000"}, {69, "10.000000"}}, 84),
+            SdrRecord("09F1", {{5, "B"}, {21, "P1"}, {37, "242.731"}, {53, "90.0000"}, {69, "48.474444"}}, 84),
+            SdrRecord(tp, {{5, "P1"}, {21, "1242.731"}, {37, "2000.000"}, {53, "150.000"}, {69, "1.450"}}, 74),
+            SdrRecord("09F1", {{5, "P1"}, {21, "B"}, {37, "242.879"}, {53, "92.0000"}, {69, "100.000000"}}, 84),
+            SdrRecord("09F1", {{5, "P1"}, {21, "P2"}, {37, "247.830"}, {53, "90.0000"}, {69, "319.066667"}}, 84)};
 }
 
 QByteArray Bytes(const QStringList& lines, const char* end)
@@ -116,7 +107,7 @@ std::vector<RCase> Cases()
         // A serial number ending in 2 in columns 46-51, the mounting and kind after it.
         {"01KI serial in column 51",
          {},
-         Bytes(Records(Record("01KI", {{5, ":NPL-332 V2.10 NPL-332 V2.10 SN"}, {46, "512342"}, {52, "31    0.000"}})),
+         Bytes(Records(SdrRecord("01KI", {{5, ":NPL-332 V2.10 NPL-332 V2.10 SN"}, {46, "512342"}, {52, "31    0.000"}})),
                "\r\n"),
          Read,
          nullptr},

@@ -12,12 +12,25 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+// An SDR record: the code, then each text from its first column (from 1), the line padded
+// with blanks to length.
+inline QString SdrRecord(const QString& code, std::initializer_list<std::pair<int, QString>> fields,
+                         int length = 0)
+{
+    QString line = code;
+    for (const auto& [column, text] : fields)
+        line = line.leftJustified(column - 1, u' ') + text;
+    return line.leftJustified(length, u' ');
 }
 
 // The child of w named name; a failure when there is none.

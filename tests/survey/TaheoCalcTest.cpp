@@ -45,16 +45,6 @@ TTaheoRows WithEntry(TTaheoRows rows)
     return rows;
 }
 
-// Places texts at their first columns (from 1), padding with blanks.
-QString Record(const char* code, std::initializer_list<std::pair<int, const char*>> fields,
-               int length = 0)
-{
-    QString line = QString::fromLatin1(code);
-    for (const auto& [column, text] : fields)
-        line = line.leftJustified(column - 1, u' ') + QString::fromUtf8(text);
-    return line.leftJustified(length, u' ');
-}
-
 } // namespace
 
 TEST(TaheoCalc, NewRowsAndTheirNames)
@@ -400,12 +390,12 @@ TEST(TaheoCalc, LinesNeedTwoRowsAndPolygonsThree)
 TEST(TaheoImport, SdrStationIntoTacheometricRows)
 {
     const TSeparator separator('.');
-    const QString line02 = Record("02TP", {{5, "ST1"}, {69, "1.450"}}, 75);
-    const QString nm = Record("03NM", {{5, "1.700"}}, 20);
-    const QString f1 = Record("09F1", {{5, "ST1"}, {21, "P2"}, {37, "30.000"}, {53, "88.2500"},
-                                       {69, "120.5000"}, {87, "K12"}});
-    const QString f2 = Record("09F1", {{5, "ST1"}, {21, "P3"}, {37, "12.500"}, {53, "91.0000"},
-                                       {69, "300.0000"}}, 84);
+    const QString line02 = SdrRecord("02TP", {{5, "ST1"}, {69, "1.450"}}, 75);
+    const QString nm = SdrRecord("03NM", {{5, "1.700"}}, 20);
+    const QString f1 = SdrRecord("09F1", {{5, "ST1"}, {21, "P2"}, {37, "30.000"}, {53, "88.2500"},
+                                          {69, "120.5000"}, {87, "K12"}});
+    const QString f2 = SdrRecord("09F1", {{5, "ST1"}, {21, "P3"}, {37, "12.500"}, {53, "91.0000"},
+                                          {69, "300.0000"}}, 84);
     const TTotalStationFile file({line02, nm, f1, f2, line02}, TTotalStationFormat::Sdr);
     TTaheoRows rows;
     QString height = QStringLiteral("9");
@@ -464,10 +454,10 @@ TEST(TaheoImport, MalformedAngleStopsAtItsObservation)
 TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
 {
     const TSeparator separator('.');
-    const QString station = Record("02TP", {{5, "ST1"}, {69, "1.450"}}, 75);
-    auto height = [](const char* h) { return Record("03NM", {{5, h}}, 20); };
+    const QString station = SdrRecord("02TP", {{5, "ST1"}, {69, "1.450"}}, 75);
+    auto height = [](const char* h) { return SdrRecord("03NM", {{5, h}}, 20); };
     auto sight = [](const char* s, const char* v, const char* h) {
-        return Record("09F1", {{5, "ST1"}, {21, "P1"}, {37, s}, {53, v}, {69, h}}, 84);
+        return SdrRecord("09F1", {{5, "ST1"}, {21, "P1"}, {37, s}, {53, v}, {69, h}}, 84);
     };
     struct Case {
         const char* Name;
@@ -501,10 +491,10 @@ TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
          "Строка 2 файла: горизонтальный угол \"1e5\" - не число"},
         // The instrument height is refused before any observation is read.
         {"02TP instrument height", TTotalStationFormat::Sdr,
-         {height("1.5"), Record("02TP", {{5, "ST1"}, {69, "999999"}}, 75), sight("10", "90", "0")},
+         {height("1.5"), SdrRecord("02TP", {{5, "ST1"}, {69, "999999"}}, 75), sight("10", "90", "0")},
          "Строка 2 файла: высота инструмента \"999999\" вне пределов от -1000 до 1000 м", true},
         {"02TP instrument height not a number", TTotalStationFormat::Sdr,
-         {Record("02TP", {{5, "ST1"}, {69, "1.4O"}}, 75), sight("10", "90", "0")},
+         {SdrRecord("02TP", {{5, "ST1"}, {69, "1.4O"}}, 75), sight("10", "90", "0")},
          "Строка 1 файла: высота инструмента \"1.4O\" - не число", true},
         {"PPH height", TTotalStationFormat::Dc1,
          {"STA S1", "PPD 1", "RTD 10", "PPH 99999999999999999999"},
@@ -552,7 +542,7 @@ TEST(TaheoImport, FieldsOutsideWhatTheyCanMeanAreRefusedByLine)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0][2], QStringLiteral("-1000000"));
     EXPECT_EQ(rows[1][2], QStringLiteral("1000000"));
-    const TTotalStationFile sdrEdge({Record("02TP", {{5, "ST1"}, {69, "1000"}}, 75)},
+    const TTotalStationFile sdrEdge({SdrRecord("02TP", {{5, "ST1"}, {69, "1000"}}, 75)},
                                     TTotalStationFormat::Sdr);
     ImportStation(sdrEdge, 0, rows, instrument);
     EXPECT_EQ(instrument, QStringLiteral("1000"));

@@ -16,25 +16,16 @@ QString Fixture(const QString& name)
     return QStringLiteral(VELMORA_TEST_FIXTURES "/survey/") + name;
 }
 
-// Places texts at their first columns (from 1), padding with blanks.
-QString Record(const QString& code, std::initializer_list<std::pair<int, QString>> fields,
-               int length = 0)
-{
-    QString line = code;
-    for (const auto& [column, text] : fields)
-        line = line.leftJustified(column - 1, u' ') + text;
-    return line.leftJustified(length, u' ');
-}
 
 TEST(SokkiaCutters, FieldsOfShortAndLongLines)
 {
-    const QString full = Record(QStringLiteral("09F1"),
-                                {{5, QStringLiteral("ST 1")},
-                                 {21, QStringLiteral("P1")},
-                                 {37, QStringLiteral("25.123")},
-                                 {53, QStringLiteral("90.1234")},
-                                 {69, QStringLiteral("45.5000")}},
-                                84);
+    const QString full = SdrRecord(QStringLiteral("09F1"),
+                                   {{5, QStringLiteral("ST 1")},
+                                    {21, QStringLiteral("P1")},
+                                    {37, QStringLiteral("25.123")},
+                                    {53, QStringLiteral("90.1234")},
+                                    {69, QStringLiteral("45.5000")}},
+                                   84);
     struct Case {
         const char* name;
         QString line;
@@ -51,7 +42,7 @@ TEST(SokkiaCutters, FieldsOfShortAndLongLines)
         {"68 characters: no reading", full.left(68), "ST1", "P1", "25.123", "90.1234", "",
          "", false, "unchanged"},
         {"02TP of 60 characters: no instrument height",
-         Record(QStringLiteral("02TP"), {{5, QStringLiteral("A")}}, 60), "A", "", "", "", "",
+         SdrRecord(QStringLiteral("02TP"), {{5, QStringLiteral("A")}}, 60), "A", "", "", "", "",
          "", false, "unchanged"},
         {"19 characters: nothing", QStringLiteral("09F1ST1"), "", "", "", "", "", "", false,
          "unchanged"},
@@ -156,13 +147,13 @@ TEST(SokkiaFiles, MissingFileRaisesAClearMessage)
 // columns and gave silently wrong coordinates.
 TEST(SokkiaFiles, HeadersOfOtherLayoutsOrUnitsAreRefused)
 {
-    const QString station = Record(QStringLiteral("02TP"), {{5, QStringLiteral("S")}}, 74);
+    const QString station = SdrRecord(QStringLiteral("02TP"), {{5, QStringLiteral("S")}}, 74);
     auto header = [](const QString& version, const QString& units) {
-        return Record(QStringLiteral("00NM"), {{5, version}, {41, units}});
+        return SdrRecord(QStringLiteral("00NM"), {{5, version}, {41, units}});
     };
     auto instrument = [](const QString& vertical) {
-        return Record(QStringLiteral("01KI"), {{5, QStringLiteral(":SET")}, {50, QStringLiteral("3")},
-                                               {51, vertical}});
+        return SdrRecord(QStringLiteral("01KI"), {{5, QStringLiteral(":SET")}, {50, QStringLiteral("3")},
+                                                  {51, vertical}});
     };
     const QString sdr33 = QStringLiteral("SDR33 V04-04.02");
     struct Case {
@@ -202,8 +193,8 @@ TEST(SokkiaFiles, HeadersOfOtherLayoutsOrUnitsAreRefused)
 
 TEST(SokkiaFiles, NoStationsMessageNamesTheStationRecordsHeld)
 {
-    const QString keyed = Record(QStringLiteral("02KI"), {{5, QStringLiteral("S")}}, 74);
-    const QString named = Record(QStringLiteral("02NM"), {{5, QStringLiteral("T")}}, 74);
+    const QString keyed = SdrRecord(QStringLiteral("02KI"), {{5, QStringLiteral("S")}}, 74);
+    const QString named = SdrRecord(QStringLiteral("02NM"), {{5, QStringLiteral("T")}}, 74);
     struct Case {
         const char* name;
         QStringList lines;
