@@ -6,7 +6,7 @@
 #include "PlanFileTest.h"
 
 #include "engine/draw/TileDrawer.h"
-#include "engine/draw/WorkerPool.h"
+#include "platform/WorkerPool.h"
 
 #include <QImage>
 #include <chrono>
