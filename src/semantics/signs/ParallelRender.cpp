@@ -14,6 +14,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <mutex>
 
 namespace {
 std::atomic<int> ChosenWorkers{0};
