@@ -1,4 +1,4 @@
-// Rendering the signs on every core (RenderSigns, src/semantics/signs/ParallelRender.h)
+// Rendering the signs on every core (RenderItemSigns, src/semantics/signs/ParallelRender.h)
 // beside the plain rendering on the calling thread: the signs of the 1:2000 view over
 // a dense part of the plan (as Draw/RenderSigns renders them plainly), and every object
 // of the plan both ways. As many workers as the process may use cores (taskset holds
@@ -49,9 +49,9 @@ void BM_Render(benchmark::State& state, bool seen, int workers)
         if (workers == 0)
             workers = std::max(1, QThread::idealThreadCount());
         // The workers' threads and their fonts once, as a running program has them.
-        RenderSigns(*map->Symbols, items, workers);
+        RenderItemSigns(*map->Symbols, items, workers);
         for (auto _ : state)
-            RenderSigns(*map->Symbols, items, workers);
+            RenderItemSigns(*map->Symbols, items, workers);
         state.counters["objects"] = double(items.size());
         state.counters["workers"] = workers;
     });

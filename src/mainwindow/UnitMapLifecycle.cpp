@@ -5,7 +5,7 @@
 #include "dialogs/settings/UnitSetup.h"
 #include "editors/classifier/UnitSemDialog.h"
 #include "engine/GeoMap.h"
-#include "engine/draw/WorkerPool.h"
+#include "platform/WorkerPool.h"
 #include "engine/file/SnapshotQueue.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"

@@ -12,7 +12,7 @@
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/TileDrawer.h"
 #include "engine/draw/WalkShares.h"
-#include "engine/draw/WorkerPool.h"
+#include "platform/WorkerPool.h"
 #include "foundation/ErrorTrail.h"
 #include "platform/ProgramFolder.h"
 #include "semantics/signs/ParallelRender.h"

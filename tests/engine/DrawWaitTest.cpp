@@ -6,11 +6,14 @@
 #include "PlanFileTest.h"
 
 #include "engine/draw/TileDrawer.h"
-#include "engine/draw/WorkerPool.h"
+#include "platform/WorkerPool.h"
 
 #include <QImage>
+#include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -87,4 +90,42 @@ TEST_F(DrawWait, APlanDrawnWhileAJobWaitsPaintsItsOwnPixels)
     SlowJob(TTileDrawer::Shared().Workers(), 5 * int(TWorkerPool::WaitingSlice.count()));
     ASSERT_FALSE(inside.isNull()) << "the waiting call did not come";
     ExpectSamePixels(alone, inside, QStringLiteral("drawn-while-waiting"));
+}
+
+// The pool's one part per worker (the sign renderers keep their fonts on their threads):
+// each number runs on the same thread at every job, the workers grown between jobs
+// included, and number 0 on the calling thread; a part that throws fails the job there
+// once the others are done; a quiet pool's waits never call the waiting call.
+TEST(DrawWorkers, OnePartEachKeepsItsThreadAndAQuietPoolDoesNotAnswer)
+{
+    int calls = 0;
+    const TWaitingScope scope([&] { ++calls; });
+    TWorkerPool pool(2, TWorkerPool::TWaiting::Quiet);
+    std::vector<std::thread::id> first(4), again(4);
+    const auto note = [](std::vector<std::thread::id>& ids) {
+        return [&ids](int w) {
+            ids[std::size_t(w)] = std::this_thread::get_id();
+            std::this_thread::sleep_for(2 * TWorkerPool::WaitingSlice);
+        };
+    };
+    pool.RunOnEach(3, note(first));
+    pool.Grow(3);
+    pool.RunOnEach(4, note(first));
+    pool.RunOnEach(4, note(again));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(again[0], std::this_thread::get_id());
+    for (std::size_t w = 1; w < again.size(); ++w)
+        for (std::size_t v = 0; v < w; ++v)
+            EXPECT_NE(again[w], again[v]) << w << " and " << v;
+    EXPECT_EQ(calls, 0);
+
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.RunOnEach(4,
+                                [&](int w) {
+                                    ++ran;
+                                    if (w == 2)
+                                        throw std::runtime_error("сбой");
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 4);
 }

@@ -164,12 +164,12 @@ public:
 QString Dump(const TRenderItem& item)
 {
     TDump d;
-    if (item.Point)
-        d.Object(*item.Point);
-    else if (item.Line)
-        d.Object(*item.Line);
+    if (item.Point())
+        d.Object(*item.Point());
+    else if (item.Line())
+        d.Object(*item.Line());
     else
-        d.Object(*item.Polygon);
+        d.Object(*item.Polygon());
     return d.Text;
 }
 
@@ -209,15 +209,15 @@ std::vector<QString*> SignNames(const std::vector<TRenderItem>& items)
                 names.push_back(&p->SignName);
     };
     for (const TRenderItem& item : items) {
-        if (item.Point)
-            names.push_back(&item.Point->SignName);
-        if (item.Line)
-            line(*item.Line);
-        if (item.Polygon) {
-            names.push_back(&item.Polygon->SignName);
-            for (const auto& p : item.Polygon->InnerPoints)
+        if (item.Point())
+            names.push_back(&item.Point()->SignName);
+        if (item.Line())
+            line(*item.Line());
+        if (item.Polygon()) {
+            names.push_back(&item.Polygon()->SignName);
+            for (const auto& p : item.Polygon()->InnerPoints)
                 names.push_back(&p->SignName);
-            for (const auto& l : item.Polygon->InnerLines)
+            for (const auto& l : item.Polygon()->InnerLines)
                 line(*l);
         }
     }
@@ -339,12 +339,12 @@ protected:
         const auto plain = [&](QStringList& dumps, std::unique_ptr<RLibraryAfter>& after) {
             const auto symbols = Library();
             for (const TRenderItem& item : items) {
-                if (item.Point)
-                    symbols->RenderPoint(item.Point);
-                else if (item.Line)
-                    symbols->RenderLine(item.Line);
+                if (item.Point())
+                    symbols->RenderPoint(item.Point());
+                else if (item.Line())
+                    symbols->RenderLine(item.Line());
                 else
-                    symbols->RenderPolygon(item.Polygon);
+                    symbols->RenderPolygon(item.Polygon());
             }
             dumps = Dumps(items);
             after = std::make_unique<RLibraryAfter>(*symbols);
@@ -362,7 +362,7 @@ protected:
                 if (!again)
                     restore();
                 const auto symbols = Library();
-                RenderSigns(*symbols, items, workers);
+                RenderItemSigns(*symbols, items, workers);
                 const QStringList& expected = again ? kept : first;
                 const QStringList got = Dumps(items);
                 int differing = 0;
@@ -451,12 +451,12 @@ TEST_F(ParallelRender, RandomPlanAsPlainly)
         placements(l.UserTexts);
     };
     for (const TRenderItem& item : Items(M())) {
-        if (item.Point)
-            point(*item.Point);
-        if (item.Line)
-            line(*item.Line);
-        if (item.Polygon) {
-            RGPolygon& g = *item.Polygon;
+        if (item.Point())
+            point(*item.Point());
+        if (item.Line())
+            line(*item.Line());
+        if (item.Polygon()) {
+            RGPolygon& g = *item.Polygon();
             g.SignName = pick(symbols->VpGPolygons);
             g.CaptionAngle = chance(30) ? TWinAngle(random() % 3600) : -1;
             g.CaptionShift = GeoPoint(Extended(random() % 11), Extended(random() % 11));
@@ -488,8 +488,8 @@ TEST_F(ParallelRender, FailureOnAWorkerIsRaisedOnTheCallingThreadAfterTheObjects
     const auto symbols = Library();
     QString bad;
     for (std::size_t i = items.size() / 2; i < items.size() && bad.isEmpty(); ++i)
-        if (items[i].Point && symbols->RenderPoint(items[i].Point) && items[i].Point->AutoTexts.GetCount() > 0)
-            bad = items[i].Point->AutoTexts.At(0)->Text;
+        if (items[i].Point() && symbols->RenderPoint(items[i].Point()) && items[i].Point()->AutoTexts.GetCount() > 0)
+            bad = items[i].Point()->AutoTexts.At(0)->Text;
     ASSERT_FALSE(bad.isEmpty());
 
     const auto failing = [&] {
@@ -507,7 +507,7 @@ TEST_F(ParallelRender, FailureOnAWorkerIsRaisedOnTheCallingThreadAfterTheObjects
         const auto plain = failing();
         for (std::size_t i = 0; i < items.size() && failedAt == items.size(); ++i) {
             try {
-                RenderSigns(*plain, std::span(items).subspan(i, 1), 1);
+                RenderItemSigns(*plain, std::span(items).subspan(i, 1), 1);
             } catch (const std::exception& e) {
                 failedAt = i;
                 message = ExceptionMessage(e);
@@ -524,7 +524,7 @@ TEST_F(ParallelRender, FailureOnAWorkerIsRaisedOnTheCallingThreadAfterTheObjects
         const auto parallel = failing();
         ClearErrorTrail();
         try {
-            RenderSigns(*parallel, items, workers);
+            RenderItemSigns(*parallel, items, workers);
             ADD_FAILURE() << "no failure raised";
         } catch (const std::exception& e) {
             EXPECT_EQ(ExceptionMessage(e), message);
@@ -551,7 +551,7 @@ TEST_F(ParallelRender, ReopenedPlanTakesWhatTheReplacedOneRenderedAsPlainly)
     const auto firstPoint = [this] { return M().Pages.At(0)->Layers.At(0)->Points.At(0); };
     const auto render = [this](TRenderingsOnHand* onHand) {
         M().Symbols->SetScale(M().MapProp.Scale, 96);
-        RenderSigns(*M().Symbols, Items(M()), 4, {}, onHand);
+        RenderItemSigns(*M().Symbols, Items(M()), 4, {}, onHand);
     };
     struct TCase {
         const char* Name;
@@ -577,7 +577,7 @@ TEST_F(ParallelRender, ReopenedPlanTakesWhatTheReplacedOneRenderedAsPlainly)
                      point.Semantics = points.At(i)->Semantics;
              ASSERT_NE(point.Semantics, own);
              point.SignName.clear();
-             RenderSigns(*M().Symbols, std::vector<TRenderItem>{&point}, 1);
+             RenderItemSigns(*M().Symbols, std::vector<TRenderItem>{&point}, 1);
              point.Semantics = own;
          },
          true},

@@ -2,27 +2,50 @@
 #include "engine/draw/DrawOrder.h"
 
 #include "engine/GeoMap.h"
+#include "engine/draw/GeoMapDrawSupport.h"
 
 namespace {
 
+// The plan's own painting: each routine opens the plan's painter and measures what is
+// not measured yet.
+struct TPlanPaint {
+    TGeoMap& M;
+    void Picture(TVpLayers& picture) { M.DrawCashe(&picture); }
+    void Text(RGText& t, bool hidden) { M.DrawText(&t, hidden); }
+};
+
+// A share's painting: from the drawing's context onto the share's painter, the texts
+// measured before.
+struct TContextPaint {
+    const RDrawContext& C;
+    TMapPainter& P;
+    void Picture(TVpLayers& picture) { PaintSignPicture(C, P, picture); }
+    void Text(RGText& t, bool hidden)
+    {
+        if (!hidden)
+            PaintPlanText(C, P, t);
+    }
+};
+
 // An object's automatic captions, each painted or only measured as its hidden flag says.
-void PaintCaptions(TGeoMap& m, TAutoTexts& texts, const TObjectExtent* within)
+template <class Paint>
+void PaintCaptions(Paint& paint, TAutoTexts& texts, const TObjectExtent* within)
 {
     for (const auto& t : texts) {
         // A long line met at one end brings every caption along it: one measured off
         // the box is left out, one not measured yet drawn (which measures it).
         if (within && t->FrameValid && !TextExtent(*t).Meets(*within))
             continue;
-        m.DrawText(t.get(), t->Hidden != 0);
+        paint.Text(*t, t->Hidden != 0);
     }
 }
 
-template <class O>
-void PaintPieces(TGeoMap& m, O& o, const TObjectExtent* within)
+template <class Paint, class O>
+void PaintPieces(Paint paint, O& o, const TObjectExtent* within)
 {
     ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
-        m.DrawCashe(&picture);
-        PaintCaptions(m, captions, within);
+        paint.Picture(picture);
+        PaintCaptions(paint, captions, within);
     });
 }
 
@@ -45,11 +68,25 @@ bool ShownNow(TGeoMap& m, std::uint8_t kind)
     }
 }
 
-void PaintObject(TGeoMap& m, RGPolygon& o, const TObjectExtent* within) { PaintPieces(m, o, within); }
-void PaintObject(TGeoMap& m, RGLine& o, const TObjectExtent* within) { PaintPieces(m, o, within); }
-void PaintObject(TGeoMap& m, RGPoint& o, const TObjectExtent* within) { PaintPieces(m, o, within); }
+void PaintObject(TGeoMap& m, RGPolygon& o, const TObjectExtent* within) { PaintPieces(TPlanPaint{m}, o, within); }
+void PaintObject(TGeoMap& m, RGLine& o, const TObjectExtent* within) { PaintPieces(TPlanPaint{m}, o, within); }
+void PaintObject(TGeoMap& m, RGPoint& o, const TObjectExtent* within) { PaintPieces(TPlanPaint{m}, o, within); }
 
 void PaintObject(TGeoMap& m, RGText& o, const TObjectExtent*) { m.DrawText(&o, false); }
+
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGPolygon& o, const TObjectExtent* within)
+{
+    PaintPieces(TContextPaint{c, p}, o, within);
+}
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGLine& o, const TObjectExtent* within)
+{
+    PaintPieces(TContextPaint{c, p}, o, within);
+}
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGPoint& o, const TObjectExtent* within)
+{
+    PaintPieces(TContextPaint{c, p}, o, within);
+}
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGText& o, const TObjectExtent*) { PaintPlanText(c, p, o); }
 
 void PaintNodeMarks(TGeoMap& m, const RGPolygon& o)
 {

@@ -15,6 +15,8 @@
 #include <vector>
 
 class TGeoMap;
+class TMapPainter;
+struct RDrawContext;
 
 // A kind of object (ekPolygon … ekText) known when compiling: a number where one is
 // asked, and a constant for `if constexpr`.
@@ -144,6 +146,12 @@ void PaintObject(TGeoMap& m, RGPolygon& o, const TObjectExtent* within = nullptr
 void PaintObject(TGeoMap& m, RGLine& o, const TObjectExtent* within = nullptr);
 void PaintObject(TGeoMap& m, RGPoint& o, const TObjectExtent* within = nullptr);
 void PaintObject(TGeoMap& m, RGText& o, const TObjectExtent* within = nullptr);
+// The same from what the drawing's context holds alone, onto p (a share of the walk on a
+// worker): it writes nothing but p; every text must be measured already.
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGPolygon& o, const TObjectExtent* within);
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGLine& o, const TObjectExtent* within);
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGPoint& o, const TObjectExtent* within);
+void PaintObject(const RDrawContext& c, TMapPainter& p, RGText& o, const TObjectExtent* within);
 
 // The marks on an object's nodes: a polygon's outer and inner contours (not the objects
 // it holds), a line's nodes, a point's and a text's anchor.

@@ -190,10 +190,10 @@ std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const v
 void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
                    const std::function<void(std::size_t done)>& progress, bool onHand)
 {
-    RenderSigns(*m.Symbols, items, RenderWorkerCount(), progress, onHand ? m.ReplacedRenderings.get() : nullptr);
+    RenderItemSigns(*m.Symbols, items, RenderWorkerCount(), progress, onHand ? m.ReplacedRenderings.get() : nullptr);
 }
 
-void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
+void RenderPlanSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
                  const std::function<void(std::size_t done)>& progress)
 {
     const std::vector<TRenderItem> items = DueObjects(m, due);

@@ -8,6 +8,7 @@
 #include "semantics/signs/Symbols.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -66,12 +67,22 @@ int TPictureStyle::PenWidth(Extended mm)
     return Width;
 }
 
+RDrawContext::RDrawContext(const TGeoMap& m)
+    : Pixel(m),
+      Style(m),
+      SizeRatio(::SizeRatio(m)),
+      ColourOn(m.UserVectorColourOn != 0),
+      Colour(m.UserVectorColour),
+      Symbols(m.Symbols.get())
+{
+}
+
 namespace {
 
-// The painter's side of PaintPicture: the plan's painter over the view's pixels.
+// The painter's side of PaintPicture: a painter over the view's pixels.
 class TPicturePainter {
 public:
-    TPicturePainter(TMapPainter& p, const TGeoMap& m) : P(p), Pixel(m) {}
+    TPicturePainter(TMapPainter& p, const TViewPixel& pixel) : P(p), Pixel(pixel) {}
     void SetPen(std::int32_t color, std::uint8_t mode, std::uint8_t style, int width)
     {
         P.SetPen(color, mode, style, width);
@@ -102,57 +113,34 @@ public:
 
 private:
     TMapPainter& P;
-    const TViewPixel Pixel;
+    const TViewPixel& Pixel;
 };
 
-}  // namespace
-
-void TGeoMap::DrawCashe(const TVpLayers* Pict)
+// A non-empty sign picture on p, its texts handed to text.
+template <class Text>
+void PaintPictureOn(const RDrawContext& c, TMapPainter& p, const TVpLayers& picture, Text text)
 {
-    TTrailGuard guard("GeoMap", "procedure TGeoMap.DrawCashe(const Pict:TVpLayers);");
-    if (!Pict || Pict->GetCount() == 0)
-        return;
-    TPaintScope scope(*this);
-    if (!scope.Open())
-        return;
-    TPicturePainter painter(scope.P(), *this);
-    TPictureStyle style(*this);
-    PaintPicture(painter, style, *Pict, [this](const RVpText* t) { DrawVpText(t); });
+    TPicturePainter painter(p, c.Pixel);
+    TPictureStyle style = c.Style;
+    PaintPicture(painter, style, picture, text);
 }
 
-void TGeoMap::DrawVpText(const RVpText* VT)
+// A picture text's font and colour; false when it is too small to paint.
+bool PictureTextFont(const RDrawContext& c, const RVpText& t, TLogFont& lf, std::int32_t& colour)
 {
-    TTrailGuard guard("GeoMap", "procedure TGeoMap.DrawVpText(const VT:PVpText);");
-    if (!VT)
-        return;
-    try {
-        TLogFont lf;
-        Symbols->DefLogFont(lf);
-        Symbols->GeoAngleToLF(VT->Angle, lf);
-        // The placement stores a picture text's own style with its size in dots already.
-        TUserStyle style;
-        if (VT->OwnStyle)
-            style = *VT->OwnStyle;
-        else
-            Symbols->SelectTextStyle2(*VT, style);
-        Symbols->UserStyleToLF(style, lf);
-        lf.Height = ClampedRound(SizeRatio(*this) * lf.Height);
-        if (lf.Height < 1)
-            return;
-        TPaintScope scope(*this);
-        if (!scope.Open())
-            return;
-        scope.P().Text(PixelOf(*this, VT->Position), VT->Text, lf,
-                       UserVectorColourOn ? UserVectorColour : style.Color);
-    } catch (...) {
-        DrawBusy = 0;
-        throw;
-    }
+    c.Symbols->DefLogFont(lf);
+    c.Symbols->GeoAngleToLF(t.Angle, lf);
+    // The placement stores a picture text's own style with its size in dots already.
+    TUserStyle style;
+    if (t.OwnStyle)
+        style = *t.OwnStyle;
+    else
+        c.Symbols->SelectTextStyle2(t, style);
+    c.Symbols->UserStyleToLF(style, lf);
+    lf.Height = ClampedRound(c.SizeRatio * lf.Height);
+    colour = c.ColourOn ? c.Colour : style.Color;
+    return lf.Height >= 1;
 }
-
-void TGeoMap::DrawText(RGText* DT) { DrawText(DT, HiddenCaption); }
-
-namespace {
 
 // The logical font and the style of a plan text, before its size is scaled.
 void TextFont(const TSymbols& symbols, const RGText& t, TLogFont& lf, TUserStyle& style)
@@ -164,7 +152,93 @@ void TextFont(const TSymbols& symbols, const RGText& t, TLogFont& lf, TUserStyle
     symbols.UserStyleToLF(style, lf);
 }
 
+std::atomic<void (*)(const RGText&)> PlanTextProbe{nullptr};
+
+// A plan text's font and colour; false when it is too small to paint.
+bool PlanTextFont(const RDrawContext& c, const RGText& t, TLogFont& lf, std::int32_t& colour)
+{
+    TUserStyle style;
+    TextFont(*c.Symbols, t, lf, style);
+    // The style's height as the font record holds it, whole dots, then scaled.
+    lf.Height = ClampedRound(lf.Height * t.SizeFactor * c.SizeRatio);
+    colour = c.ColourOn ? c.Colour : style.Color;
+    if (lf.Height < 1)
+        return false;
+    if (const auto probe = PlanTextProbe.load(std::memory_order_relaxed))
+        probe(t);
+    return true;
+}
+
+constexpr const char* DrawCasheDeclaration = "procedure TGeoMap.DrawCashe(const Pict:TVpLayers);";
+constexpr const char* DrawVpTextDeclaration = "procedure TGeoMap.DrawVpText(const VT:PVpText);";
+constexpr const char* DrawTextDeclaration = "procedure TGeoMap.DrawText(const DT:PGText);";
+
 }  // namespace
+
+void SetPlanTextProbe(void (*probe)(const RGText& text)) { PlanTextProbe.store(probe); }
+
+void PaintSignPicture(const RDrawContext& c, TMapPainter& p, const TVpLayers& picture)
+{
+    TTrailGuard guard("GeoMap", DrawCasheDeclaration);
+    if (picture.GetCount() == 0)
+        return;
+    PaintPictureOn(c, p, picture, [&](const RVpText* t) { PaintPictureText(c, p, *t); });
+}
+
+void PaintPictureText(const RDrawContext& c, TMapPainter& p, const RVpText& t)
+{
+    TTrailGuard guard("GeoMap", DrawVpTextDeclaration);
+    TLogFont lf;
+    std::int32_t colour = 0;
+    if (PictureTextFont(c, t, lf, colour))
+        p.Text(c.Pixel(t.Position), t.Text, lf, colour);
+}
+
+void PaintPlanText(const RDrawContext& c, TMapPainter& p, const RGText& t)
+{
+    TTrailGuard guard("GeoMap", DrawTextDeclaration);
+    if (t.Text.isEmpty())
+        return;
+    TLogFont lf;
+    std::int32_t colour = 0;
+    if (PlanTextFont(c, t, lf, colour))
+        p.Text(c.Pixel(t.Position), ShownText(t.Text), lf, colour);
+}
+
+void TGeoMap::DrawCashe(const TVpLayers* Pict)
+{
+    TTrailGuard guard("GeoMap", DrawCasheDeclaration);
+    if (!Pict || Pict->GetCount() == 0)
+        return;
+    TPaintScope scope(*this);
+    if (!scope.Open())
+        return;
+    PaintPictureOn(RDrawContext(*this), scope.P(), *Pict, [this](const RVpText* t) { DrawVpText(t); });
+}
+
+void TGeoMap::DrawVpText(const RVpText* VT)
+{
+    TTrailGuard guard("GeoMap", DrawVpTextDeclaration);
+    if (!VT)
+        return;
+    try {
+        const RDrawContext c(*this);
+        TLogFont lf;
+        std::int32_t colour = 0;
+        if (!PictureTextFont(c, *VT, lf, colour))
+            return;
+        TPaintScope scope(*this);
+        if (!scope.Open())
+            return;
+        scope.P().Text(c.Pixel(VT->Position), VT->Text, lf, colour);
+    } catch (...) {
+        DrawBusy = 0;
+        throw;
+    }
+}
+
+void TGeoMap::DrawText(RGText* DT) { DrawText(DT, HiddenCaption); }
+
 
 void TGeoMap::MeasureText(RGText* DT)
 {
@@ -186,25 +260,22 @@ void TGeoMap::MeasureText(RGText* DT)
 
 void TGeoMap::DrawText(RGText* DT, bool hidden)
 {
-    TTrailGuard guard("GeoMap", "procedure TGeoMap.DrawText(const DT:PGText);");
+    TTrailGuard guard("GeoMap", DrawTextDeclaration);
     if (!DT || DT->Text.isEmpty())
         return;
     try {
         MeasureText(DT);
         if (hidden)
             return;
+        const RDrawContext c(*this);
         TLogFont lf;
-        TUserStyle style;
-        TextFont(*Symbols, *DT, lf, style);
-        // The style's height as the font record holds it, whole dots, then scaled.
-        lf.Height = ClampedRound(lf.Height * DT->SizeFactor * SizeRatio(*this));
-        if (lf.Height < 1)
+        std::int32_t colour = 0;
+        if (!PlanTextFont(c, *DT, lf, colour))
             return;
         TPaintScope scope(*this);
         if (!scope.Open())
             return;
-        scope.P().Text(PixelOf(*this, DT->Position), ShownText(DT->Text), lf,
-                       UserVectorColourOn ? UserVectorColour : style.Color);
+        scope.P().Text(c.Pixel(DT->Position), ShownText(DT->Text), lf, colour);
     } catch (...) {
         DrawBusy = 0;
         throw;

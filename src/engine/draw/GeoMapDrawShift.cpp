@@ -80,7 +80,7 @@ bool TGeoMap::DrawShifted(int W, int H)
     DrawnCount = 0;
     SkippedCount = 0;
     bool measured = false;
-    RenderSigns(*this, [](const void*, const QString& signName) { return signName.isEmpty(); });
+    RenderPlanSigns(*this, [](const void*, const QString& signName) { return signName.isEmpty(); });
     Walk(Pages, [&](RGPage& page) {
         Walk(page.Layers, [&](RGLayer& layer) {
             if (!page.Visible || !layer.Visible)

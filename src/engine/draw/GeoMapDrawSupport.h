@@ -6,6 +6,7 @@
 #include "engine/GeoMap.h"
 #include "engine/draw/MapPainter.h"
 #include "engine/draw/ObjectExtents.h"
+#include "engine/draw/ViewPixel.h"
 #include "semantics/signs/ParallelRender.h"
 
 #include <QPointF>
@@ -55,8 +56,8 @@ std::vector<TRenderItem> DueObjects(TGeoMap& m, const std::function<bool(const v
 // replaced still holds (TGeoMap::ReplacedRenderings) takes it when onHand is set.
 void RenderObjects(TGeoMap& m, std::span<const TRenderItem> items,
                    const std::function<void(std::size_t done)>& progress = {}, bool onHand = false);
-// DueObjects rendered by RenderObjects.
-void RenderSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
+// The plan's rendering of signs: DueObjects rendered by RenderObjects.
+void RenderPlanSigns(TGeoMap& m, const std::function<bool(const void*, const QString&)>& due,
                  const std::function<void(std::size_t done)>& progress = {});
 // The loaded rasters of the shown sheets, under everything; tick (when set) after each
 // raster of a shown sheet is tested.
@@ -102,6 +103,40 @@ private:
     Extended WidthMm = -1;    // the last width asked, and its pixels
     int Width = 0;
 };
+
+// What painting sign pictures and texts reads of a drawing, taken as a value on the
+// drawing's thread: the view's pixels, the pictures' pen and brush rules, the texts'
+// scale (the plan's scale over the output scale), the user's one colour and the sign
+// library's text styles. Painting from one (PaintSignPicture, PaintPictureText,
+// PaintPlanText) writes nothing but the painter it is given: no field of the plan, no
+// global; a failure leaves its trail where the calling thread's guards write theirs (a
+// worker's own, TThreadTrail). Valid while the view, the display switches and the library
+// stay as they were when it was taken.
+struct RDrawContext {
+    explicit RDrawContext(const TGeoMap& m);
+
+    TViewPixel Pixel;
+    TPictureStyle Style;      // each picture paints with a copy: it keeps its last pen width
+    Extended SizeRatio;       // the plan's scale over the output scale
+    bool ColourOn;            // the user's one colour for every sign and text
+    std::int32_t Colour;
+    const TSymbols* Symbols;  // link, not owned
+};
+
+// A sign picture as TGeoMap::DrawCashe paints it, its texts as DrawVpText, on p.
+void PaintSignPicture(const RDrawContext& c, TMapPainter& p, const TVpLayers& picture);
+void PaintPictureText(const RDrawContext& c, TMapPainter& p, const RVpText& t);
+// A plan text or caption as TGeoMap::DrawText paints it, not hidden; its frame must be
+// measured already (TGeoMap::MeasureText, on the drawing's thread): a text not measured
+// yet paints as the measured one would, and stays unmeasured.
+void PaintPlanText(const RDrawContext& c, TMapPainter& p, const RGText& t);
+
+// ---- For tests ----
+// Called with every plan text and caption about to be painted (not one hidden or too
+// small), on the thread that paints it, before it is painted; what it throws is a
+// failure of that text's painting. Null (the default): none.
+void SetPlanTextProbe(void (*probe)(const RGText& text));
+// ---- end for tests ----
 
 // A sign picture painted in its one order, layer by layer: polygons (an area's fill
 // holds its holes as further rings, so islands stay unpainted), circles, lines,
@@ -207,21 +242,12 @@ inline TObjectExtent PlanBoxOf(const TGeoMap& m, const QRect& r)
     return box;
 }
 
-// The painter the calling thread records its share of a drawing's walk with, while it
-// does (the walk on several threads); null: the plan's own.
-TMapPainter*& SharePainter();
-
 // Opens the painter on the picture when no drawing has it open (a routine called on its
-// own, between drawings) and closes it again at the end of the scope; within a share of
-// the walk, the share's painter serves.
+// own, between drawings) and closes it again at the end of the scope.
 class TPaintScope {
 public:
     explicit TPaintScope(TGeoMap& map) : Map(map)
     {
-        if (TMapPainter* share = SharePainter()) {
-            Used = share;
-            return;
-        }
         if (!Map.Painter)
             Map.Painter = std::make_unique<TMapPainter>();
         if (!Map.Painter->Active() && !Map.Bitmap.isNull()) {
@@ -240,10 +266,9 @@ public:
     TPaintScope& operator=(const TPaintScope&) = delete;
 
     bool Open() const { return P().Active(); }
-    TMapPainter& P() const { return Used ? *Used : *Map.Painter; }
+    TMapPainter& P() const { return *Map.Painter; }
 
 private:
     TGeoMap& Map;
-    TMapPainter* Used = nullptr;   // a share's painter, or none: the plan's
     bool Began = false;
 };

@@ -5,8 +5,8 @@
 
 #include "engine/draw/CaptionFont.h"
 #include "engine/draw/GlyphCache.h"
-#include "engine/draw/WorkerPool.h"
 #include "foundation/ErrorTrail.h"
+#include "platform/WorkerPool.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +24,9 @@
 namespace {
 
 std::atomic<TDrawPath> CurrentPath{TDrawPath::Tiled};
+
+// What a drawing whose worker ran short of memory says.
+QString ShortOfMemory() { return QStringLiteral("Недостаточно памяти для рисования плана"); }
 
 // Tiles per worker: enough that a worker done early takes another.
 constexpr int TilesPerWorker = 3;
@@ -408,7 +411,22 @@ void TTileDrawer::Run(int parts, const std::function<void(int)>& job, const std:
     try {
         Pool->Run(parts, job, meanwhile);
     } catch (const std::bad_alloc&) {
-        throw Exception(QStringLiteral("Недостаточно памяти для рисования плана"));
+        throw Exception(ShortOfMemory());
+    }
+}
+
+void RaiseDrawingFailure(const std::exception_ptr& failure, const QStringList& trail)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        // Made before the trail is taken: a new exception begins a new failure's trail.
+        Exception e(ShortOfMemory());
+        AdoptErrorTrail(trail);
+        throw e;
+    } catch (...) {
+        AdoptErrorTrail(trail);
+        throw;
     }
 }
 
@@ -513,7 +531,7 @@ void TTileDrawer::Draw(const TDrawList& list, QImage& picture, const QRect& area
         if (!Paint(list, picture, area, meanwhile) && meanwhile)
             meanwhile();
     } catch (const std::bad_alloc&) {
-        throw Exception(QStringLiteral("Недостаточно памяти для рисования плана %1 x %2")
+        throw Exception(ShortOfMemory() + QStringLiteral(" %1 x %2")
                             .arg(picture.width())
                             .arg(picture.height()));
     }

@@ -1,12 +1,16 @@
 // The tiled drawing of the plan picture: TTileDrawer, a fixed set of worker threads that
 // paint a drawing's list (DrawList.h) into the picture, tile by tile, each tile by one
-// worker clipped to it.
-// Who may touch it: the plan's painter (TMapPainter) fills a list in the drawing's one
-// serial pass and hands it over at its End; the workers only read the list and write the
-// pixels of their own tile. Nothing the drawing's walk shares (the plan's cursor lists,
-// the sign library, the plan's painter, counters, panels) is reached from a worker, and
-// no font crosses a thread: a list holds logical fonts (with their fine fonts' pixel
-// sizes), each worker builds its own.
+// worker clipped to it, and between drawings record the shares of a drawing's walk
+// (WalkShares.h).
+// Who may touch what: the plan's painter (TMapPainter) fills a list on the drawing's
+// thread and hands it over at its End; the tile workers only read the list and write the
+// pixels of their own tile. A share's worker reads the objects of its share, their
+// measured frames and the drawing's context (RDrawContext: the view, the pictures' pen
+// rules, the switches, the sign library as const), all fixed before the shares start, and
+// writes only its own painter and list; its failures go to its own trail and come back
+// through Run. Neither reaches the plan's cursor lists, its painter, its counters and
+// flags, the panels or a global of the program, and no font crosses a thread: a list holds
+// logical fonts (with their fine fonts' pixel sizes), each worker builds its own.
 // The tiles paint straight into the picture through a rectangle clip: a private image
 // per tile would shift the clipping of one-pixel and dashed lines to the tile's edge,
 // which moves their pixels, where a rectangle clip on the whole picture leaves them.
@@ -16,7 +20,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +37,12 @@ class TWorkerPool;
 enum class TDrawPath : std::uint8_t { Plain, Tiled };
 void SetDrawPath(TDrawPath path);
 TDrawPath DrawPath();
+
+// Raises failure, that of a drawing's worker, on the calling thread with trail (the lines
+// the worker's guards left in its own trail) as this thread's trail, which the guards it
+// passes next append to: a worker short of memory said with the drawing's message, any
+// other failure as it is.
+[[noreturn]] void RaiseDrawingFailure(const std::exception_ptr& failure, const QStringList& trail);
 
 class TTileDrawer {
 public:

@@ -5,10 +5,15 @@
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/draw/TileDrawer.h"
+#include "foundation/ErrorTrail.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -27,23 +32,25 @@ constexpr std::size_t ChunkObjects = 64;
 constexpr std::uint32_t TextWeight = 24;
 
 std::atomic<int> PinnedShares{0};
-thread_local TMapPainter* CurrentShare = nullptr;
 
-struct RShown {
-    void* Object;
-    std::uint8_t Kind;
-};
+// The failure of the first share that failed, in drawing order, with the trail its
+// worker left.
+struct TFirstFailure {
+    std::mutex Lock;
+    int Share = std::numeric_limits<int>::max();
+    std::exception_ptr Error;
+    QStringList Trail;
 
-template <class F>
-void WithObject(const RShown& s, F f)
-{
-    switch (s.Kind) {
-    case ekPolygon: f(*static_cast<RGPolygon*>(s.Object)); break;
-    case ekLine: f(*static_cast<RGLine*>(s.Object)); break;
-    case ekPoint: f(*static_cast<RGPoint*>(s.Object)); break;
-    default: f(*static_cast<RGText*>(s.Object)); break;
+    void Note(int share, std::exception_ptr error, const QStringList& trail)
+    {
+        const std::lock_guard lock(Lock);
+        if (share >= Share)
+            return;
+        Share = share;
+        Error = std::move(error);
+        Trail = trail;
     }
-}
+};
 
 // What a run of pictures does to the pen and the brush, whatever they were before: the
 // painter's pen and brush calls of PaintPicture.
@@ -120,8 +127,6 @@ bool GridBetweenSheets(const TGeoMap& m)
 
 }  // namespace
 
-TMapPainter*& SharePainter() { return CurrentShare; }
-
 void SetWalkShares(int shares) { PinnedShares.store(std::max(shares, -1)); }
 
 bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const RDrawSelection& only,
@@ -145,16 +150,18 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const R
     if (pinned == 0 && objects < MinSharedObjects)
         return false;
 
+    // What the workers read of the drawing, taken here: they paint from it alone.
+    const RDrawContext context(m);
+
     // 1. The objects shown, in order, found on this thread: the visibility tests read the
     // lists' cursors and count, and a text's frame is measured with the one measurer.
     // 2. Meanwhile the workers weigh each chunk of them as soon as it is found: what it
     // does to the pen and the brush, and about what it costs to record. The objects'
     // costs differ by the thousand (a hatched area against a point), so shares of as many
-    // objects would leave one worker recording long after the others. Weighed after the
-    // finding, the workers waited for it (35-50 ms on the large plan) and it for them.
+    // objects would leave one worker recording long after the others.
     const int wanted = pinned > 0 ? pinned : drawer.Workers() * SharesPerWorker;
     const std::size_t chunk = std::clamp<std::size_t>(objects / (std::size_t(wanted) * 16), 1, ChunkObjects);
-    std::vector<RShown> shown(objects);   // room for all: the workers read it as it fills
+    std::vector<TRenderItem> shown(objects);   // room for all: the workers read it as it fills
     std::vector<TPenEffect> effects((objects + chunk - 1) / chunk);
     // The objects found so far, published a chunk at a time; with Finished once the
     // finding is over (or failed), so that no worker waits for more.
@@ -174,10 +181,10 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const R
                 now = found.load(std::memory_order_acquire);
             }
             const std::size_t end = std::min(to, now & ~Finished);
-            TPictureStyle style(m);
+            TPictureStyle style = context.Style;
             TPenEffect& effect = effects[std::size_t(c)];
             for (std::size_t i = from; i < end; ++i)
-                WithObject(shown[i], [&](auto& o) {
+                shown[i].Visit([&](auto& o) {
                     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(o)>, RGText>)
                         effect.Weight += TextWeight;
                     ForEachPiece(o, [&](TVpLayers& picture, TAutoTexts& captions) {
@@ -204,7 +211,7 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const R
                                                    m.MeasureText(t.get());
                                            });
                                        }
-                                       shown[n++] = {&o, std::uint8_t(kind)};
+                                       shown[n++] = TRenderItem(&o);
                                        if (n % chunk == 0)
                                            publish(n);
                                    }
@@ -244,27 +251,37 @@ bool PaintObjectsInShares(TGeoMap& m, const std::function<void()>& tick, const R
     const auto first = [&](int k) { return std::min(shown.size(), cuts[std::size_t(k)] * chunk); };
 
     // 3. Each share recorded by a painter of its worker's, from the pen and brush the
-    // shares before it leave.
+    // shares before it leave, and from the drawing's context alone: a worker writes no
+    // field of the plan and no global. Its trail is its own; the first failing share's
+    // failure is raised here with its trail, whichever worker failed first.
     std::vector<TDrawList> lists(static_cast<std::size_t>(made));
     std::vector<std::size_t> leftOut(std::size_t(made), 0);
-    drawer.Run(made, [&](int k) {
-        thread_local std::unique_ptr<TMapPainter> own;
-        if (!own)
-            own = std::make_unique<TMapPainter>();
-        struct TShare {
-            TMapPainter& P;
-            ~TShare()
-            {
-                CurrentShare = nullptr;
-                P.EndShare();
+    TFirstFailure failure;
+    try {
+        drawer.Run(made, [&](int k) {
+            thread_local std::unique_ptr<TMapPainter> own;
+            if (!own)
+                own = std::make_unique<TMapPainter>();
+            struct TShare {
+                TMapPainter& P;
+                ~TShare() { P.EndShare(); }
+            } share{*own};
+            TThreadTrail trail;
+            try {
+                own->BeginShare(m.Bitmap, area, lists[std::size_t(k)], starts[std::size_t(k)]);
+                for (std::size_t i = first(k); i < first(k + 1); ++i)
+                    shown[i].Visit([&](auto& o) { PaintObject(context, *own, o, within); });
+                leftOut[std::size_t(k)] = own->LeftOut();
+            } catch (...) {
+                failure.Note(k, std::current_exception(), trail.Lines);
+                throw;
             }
-        } share{*own};
-        own->BeginShare(m.Bitmap, area, lists[std::size_t(k)], starts[std::size_t(k)]);
-        CurrentShare = own.get();
-        for (std::size_t i = first(k); i < first(k + 1); ++i)
-            WithObject(shown[i], [&](auto& o) { PaintObject(m, o, within); });
-        leftOut[std::size_t(k)] = own->LeftOut();
-    });
+        });
+    } catch (...) {
+        if (!failure.Error)
+            throw;
+        RaiseDrawingFailure(failure.Error, failure.Trail);
+    }
 
     // 4. The lists after the drawing's own, in order.
     std::size_t allLeftOut = 0;

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorTrail.h"
 #include "foundation/GeoDataObjects.h"
+#include "platform/WorkerPool.h"
 #include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <mutex>
 
 namespace {
 std::atomic<int> ChosenWorkers{0};
@@ -91,58 +93,51 @@ TRenderWorkers::TRenderWorkers(TSymbols& library) : Library(library) {}
 
 TRenderWorkers::~TRenderWorkers()
 {
-    {
-        const std::lock_guard<std::mutex> lock(Lock);
-        Stopping = true;
+    if (!Pool)
+        return;
+    // Each renderer ends on the thread it was made on: its fonts are that thread's.
+    try {
+        Pool->RunOnEach(int(Renderers.size()) + 1, [this](int worker) {
+            if (worker > 0)
+                Renderers[std::size_t(worker) - 1].reset();
+        });
+    } catch (...) {
+        // A renderer that fails to end is left to the process's end.
     }
-    Wake.notify_all();
-    for (std::thread& t : Pool)
-        t.join();
 }
 
-void TRenderWorkers::Loop(std::size_t index, std::uint64_t seen, std::unique_ptr<TTextMeasurer> measurer)
-{
-    // Made here: the measurer's fonts are this thread's alone.
-    TSignRenderer renderer(Library);
-    renderer.SetMeasurer(std::move(measurer));
-    std::unique_lock<std::mutex> lock(Lock);
-    for (;;) {
-        Wake.wait(lock, [&] { return Stopping || Generation != seen; });
-        if (Stopping)
-            return;
-        seen = Generation;
-        if (index >= Wanted)
-            continue;
-        const TJob* job = Job;
-        lock.unlock();
-        (*job)(renderer, int(index) + 1);
-        lock.lock();
-        if (--Running == 0)
-            Done.notify_all();
-    }
-}
+int TRenderWorkers::Threads() const { return Pool ? Pool->Count() : 0; }
 
 void TRenderWorkers::Run(int count, const TJob& job)
 {
     const std::size_t helpers = count > 1 ? std::size_t(count - 1) : 0;
-    {
-        const std::lock_guard<std::mutex> lock(Lock);
-        while (Pool.size() < helpers) {
-            std::unique_ptr<TTextMeasurer> twin = Library.Measurer().Twin();
-            Pool.emplace_back([this, index = Pool.size(), seen = Generation, twin = std::move(twin)]() mutable {
-                Loop(index, seen, std::move(twin));
-            });
-        }
-        Job = &job;
-        Wanted = helpers;
-        Running = helpers;
-        ++Generation;
+    if (helpers > Renderers.size()) {
+        // The twins are made here: the library's measurer is this thread's.
+        while (Twins.size() < helpers)
+            Twins.push_back(Library.Measurer().Twin());
+        Renderers.resize(helpers);
+        if (!Pool)
+            Pool = std::make_unique<TWorkerPool>(int(helpers), TWorkerPool::TWaiting::Quiet);
+        else
+            Pool->Grow(int(helpers));
     }
-    Wake.notify_all();
-    job(Library, 0);
-    std::unique_lock<std::mutex> lock(Lock);
-    Done.wait(lock, [&] { return Running == 0; });
-    Job = nullptr;
+    if (helpers == 0) {
+        job(Library, 0);
+        return;
+    }
+    Pool->RunOnEach(int(helpers) + 1, [&](int worker) {
+        if (worker == 0) {
+            job(Library, 0);
+            return;
+        }
+        std::unique_ptr<TSignRenderer>& renderer = Renderers[std::size_t(worker) - 1];
+        if (!renderer) {
+            // Made here: the measurer's fonts are this thread's alone.
+            renderer = std::make_unique<TSignRenderer>(Library);
+            renderer->SetMeasurer(std::move(Twins[std::size_t(worker) - 1]));
+        }
+        job(*renderer, worker);
+    });
 }
 
 // ---- The rendering ----
@@ -151,12 +146,12 @@ namespace {
 
 void RenderOne(TSignRenderer& renderer, const TRenderItem& item)
 {
-    if (item.Point)
-        renderer.RenderPoint(item.Point);
-    else if (item.Line)
-        renderer.RenderLine(item.Line);
-    else if (item.Polygon)
-        renderer.RenderPolygon(item.Polygon);
+    if (RGPoint* point = item.Point())
+        renderer.RenderPoint(point);
+    else if (RGLine* line = item.Line())
+        renderer.RenderLine(line);
+    else if (RGPolygon* polygon = item.Polygon())
+        renderer.RenderPolygon(polygon);
 }
 
 // The signs found for a renderer while it renders for the parallel rendering; the
@@ -195,7 +190,7 @@ struct TFirstFailure {
 
 }  // namespace
 
-void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
+void RenderItemSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
                  const std::function<void(std::size_t done)>& progress, TRenderingsOnHand* onHand)
 {
     // A thread per core is the most that helps; the bound keeps a wrong count harmless.
@@ -223,12 +218,12 @@ void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int work
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TRenderItem& item = items[i];
         try {
-            if (item.Point)
-                symbols.ResolveSigns(*item.Point, resolved);
-            else if (item.Line)
-                symbols.ResolveSigns(*item.Line, resolved);
-            else if (item.Polygon)
-                symbols.ResolveSigns(*item.Polygon, resolved);
+            if (RGPoint* point = item.Point())
+                symbols.ResolveSigns(*point, resolved);
+            else if (RGLine* line = item.Line())
+                symbols.ResolveSigns(*line, resolved);
+            else if (RGPolygon* polygon = item.Polygon())
+                symbols.ResolveSigns(*polygon, resolved);
         } catch (...) {
             resolveError = std::current_exception();
             count = i;

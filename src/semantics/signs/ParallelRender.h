@@ -5,32 +5,57 @@
 // measurer and the signs found), the calling thread among them.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 struct RGLine;
 struct RGPoint;
 struct RGPolygon;
+struct RGText;
 class TRenderingsOnHand;
 class TSignRenderer;
 class TSymbols;
 class TTextMeasurer;
+class TWorkerPool;
 
-// One object to render: exactly one of the three set (links, not owned).
-struct TRenderItem {
-    TRenderItem(RGPoint* point) : Point(point) {}
-    TRenderItem(RGLine* line) : Line(line) {}
-    TRenderItem(RGPolygon* polygon) : Polygon(polygon) {}
-    RGPoint* Point = nullptr;
-    RGLine* Line = nullptr;
-    RGPolygon* Polygon = nullptr;
+// One plan object of a job over many (its signs rendered here, or painted in a share of
+// the drawing's walk): a link to it, not owned, and its kind. Empty when made by default.
+class TRenderItem {
+public:
+    TRenderItem() = default;
+    TRenderItem(RGPolygon* polygon) : Object(polygon), Kind(KPolygon) {}
+    TRenderItem(RGLine* line) : Object(line), Kind(KLine) {}
+    TRenderItem(RGPoint* point) : Object(point), Kind(KPoint) {}
+    TRenderItem(RGText* text) : Object(text), Kind(KText) {}
+
+    // The object when it is of that kind, else null.
+    RGPolygon* Polygon() const { return Kind == KPolygon ? static_cast<RGPolygon*>(Object) : nullptr; }
+    RGLine* Line() const { return Kind == KLine ? static_cast<RGLine*>(Object) : nullptr; }
+    RGPoint* Point() const { return Kind == KPoint ? static_cast<RGPoint*>(Object) : nullptr; }
+    RGText* Text() const { return Kind == KText ? static_cast<RGText*>(Object) : nullptr; }
+
+    // f(object), the object as its own type; nothing when empty.
+    template <class F>
+    void Visit(F&& f) const
+    {
+        if (!Object)
+            return;
+        switch (Kind) {
+        case KPolygon: f(*static_cast<RGPolygon*>(Object)); break;
+        case KLine: f(*static_cast<RGLine*>(Object)); break;
+        case KPoint: f(*static_cast<RGPoint*>(Object)); break;
+        default: f(*static_cast<RGText*>(Object)); break;
+        }
+    }
+
+private:
+    enum : std::uint8_t { KPolygon, KLine, KPoint, KText };
+    void* Object = nullptr;
+    std::uint8_t Kind = KPolygon;
 };
 
 // Fewer objects than this are rendered on the calling thread alone: waking the workers
@@ -42,8 +67,9 @@ constexpr std::size_t MinParallelObjects = 32;
 int RenderWorkerCount();
 void SetRenderWorkerCount(int workers);
 
-// Renders every object of items as symbols.RenderPoint, RenderLine and RenderPolygon
-// do one after another, on up to workers threads (the calling one among them): every
+// The library's rendering of many objects: renders every object of items as
+// symbols.RenderPoint, RenderLine and RenderPolygon do one after another (a text has no
+// sign: it is passed over), on up to workers threads (the calling one among them): every
 // object's picture, captions, track, extent, sign name and node numbers come out the
 // same to the bit, the sign lists' cursors, the missing-sign list and the questions
 // asked as well; RenderedObjects of the library grows by every object rendered. With
@@ -55,16 +81,17 @@ void SetRenderWorkerCount(int workers);
 // object before it is rendered, some after it may be. With onHand (link, not owned) an
 // object whose rendering it holds (RenderingsOnHand.h) takes that one instead of being
 // rendered, on the workers, once its signs are found; the plain way takes none.
-void RenderSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
+void RenderItemSigns(TSymbols& symbols, std::span<const TRenderItem> items, int workers,
                  const std::function<void(std::size_t done)>& progress = {},
                  TRenderingsOnHand* onHand = nullptr);
 
-// The worker threads of one library (TSymbols::Workers), each with a renderer of its
-// own made on it, its measurer a twin of the library's.
+// The worker threads of one library (TSymbols::Workers): a pool of the program's
+// (TWorkerPool) whose every worker keeps a renderer of its own, made and ended on it, its
+// measurer a twin of the library's.
 class TRenderWorkers {
 public:
     explicit TRenderWorkers(TSymbols& library);   // library: link, not owned
-    ~TRenderWorkers();                             // ends the threads and waits for them
+    ~TRenderWorkers();                             // ends the renderers, then the threads
     TRenderWorkers(const TRenderWorkers&) = delete;
     TRenderWorkers& operator=(const TRenderWorkers&) = delete;
 
@@ -75,19 +102,11 @@ public:
     using TJob = std::function<void(TSignRenderer& renderer, int worker)>;
     void Run(int count, const TJob& job);
     // The threads made so far.
-    int Threads() const { return int(Pool.size()); }
+    int Threads() const;
 
 private:
-    void Loop(std::size_t index, std::uint64_t seen, std::unique_ptr<TTextMeasurer> measurer);
-
     TSymbols& Library;
-    std::vector<std::thread> Pool;
-    std::mutex Lock;
-    std::condition_variable Wake;    // a job, or the end
-    std::condition_variable Done;    // the last thread of a job has returned
-    const TJob* Job = nullptr;       // link, not owned
-    std::uint64_t Generation = 0;    // jobs handed out so far
-    std::size_t Wanted = 0;          // threads taking part in the current job
-    std::size_t Running = 0;         // of them, those not returned yet
-    bool Stopping = false;
+    std::unique_ptr<TWorkerPool> Pool;                    // none until a job asks for a thread
+    std::vector<std::unique_ptr<TSignRenderer>> Renderers; // worker w's at w - 1, made on it
+    std::vector<std::unique_ptr<TTextMeasurer>> Twins;     // for the renderers not made yet
 };

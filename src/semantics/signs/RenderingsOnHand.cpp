@@ -436,12 +436,12 @@ bool TRenderingsOnHand::TakeFrom(TKind& kind, R& object, std::uint64_t context, 
 bool TRenderingsOnHand::Take(const TRenderItem& item, std::uint64_t context, const TResolvedSigns& resolved,
                              TSignRenderer& renderer)
 {
-    if (item.Point)
-        return TakeFrom(Points, *item.Point, context, resolved, renderer);
-    if (item.Line)
-        return TakeFrom(Lines, *item.Line, context, resolved, renderer);
-    if (item.Polygon)
-        return TakeFrom(Polygons, *item.Polygon, context, resolved, renderer);
+    if (RGPoint* point = item.Point())
+        return TakeFrom(Points, *point, context, resolved, renderer);
+    if (RGLine* line = item.Line())
+        return TakeFrom(Lines, *line, context, resolved, renderer);
+    if (RGPolygon* polygon = item.Polygon())
+        return TakeFrom(Polygons, *polygon, context, resolved, renderer);
     return false;
 }
 

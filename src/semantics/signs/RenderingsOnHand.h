@@ -18,7 +18,7 @@ struct RGLine;
 struct RGPage;
 struct RGPoint;
 struct RGPolygon;
-struct TRenderItem;
+class TRenderItem;
 struct TResolvedSigns;
 class TSignRenderer;
 class TSymbols;
