@@ -64,6 +64,10 @@ public:
     virtual TGeoMap* MainPlan() = 0;
     // The main window itself: the owner of the windows that stay over it.
     virtual QWidget* Window() = 0;
+    // Draws the main plan anew on the window's surface, at the surface's size, with draw
+    // mode mode (a TDrawMode of GeoMap.h: dmRefresh, dmRenderObject…); nothing while there
+    // is no plan. A failure of the drawing passes to the caller.
+    virtual void RedrawSurface(std::uint8_t mode) = 0;
 
     // ---- Creating objects ------------------------------------------------------------
     // The work semantics the creator of kind lm (0 point, 1 line, 2 polygon) offers next;

@@ -402,7 +402,7 @@ void TGeoMap::LoadAllRastrs()
             rastr->Loaded = RastrLoaded() ? 1 : 0;
         }
     }
-    target.Draw(target.Ui().SurfaceSize().width(), target.Ui().SurfaceSize().height(), 3,
+    target.Draw(target.Ui().SurfaceSize().width(), target.Ui().SurfaceSize().height(), dmRefresh,
                 ddScreen);
 }
 
@@ -420,6 +420,6 @@ void TGeoMap::UnLoadAllRastrs()
             rastrs.Item->Loaded = RastrLoaded() ? 1 : 0;
         }
     }
-    target.Draw(target.Ui().SurfaceSize().width(), target.Ui().SurfaceSize().height(), 3,
+    target.Draw(target.Ui().SurfaceSize().width(), target.Ui().SurfaceSize().height(), dmRefresh,
                 ddScreen);
 }

@@ -59,8 +59,22 @@ struct TOpenFilter {
     std::uint8_t LoadPolygons = 1;
 };
 
-// How a drawing treats the view and which objects it renders anew (0 to 8).
+// How a drawing treats the view and which objects it renders anew. On the screen every
+// mode but dmFitRender, dmRender and dmRenderObject renders only the visible objects that
+// have no sign yet; elsewhere every visible object is rendered anew (dmRenderObject still
+// only its one). Any byte is a mode: 6 and those above 8 leave the view as it is.
 using TDrawMode = std::uint8_t;
+enum : TDrawMode {
+    dmFitRender = 0,      // fit the whole plan as a new view; render every visible object
+    dmFitAll = 1,         // fit the whole plan as a new view
+    dmRender = 2,         // the current view; render every visible object
+    dmRefresh = 3,        // the current view
+    dmFitView = 4,        // the current view record fitted into the window anew
+    dmZoom = 5,           // zoom to DisplayScale about the anchor or the window's centre
+    dmRenderObject = 7,   // the current view; render only the object the Edited fields name
+    dmZoomCentre = 8,     // zoom to DisplayScale centred on CentreTarget
+};
+
 // Where a drawing goes.
 using TDrawDest = std::uint8_t;
 enum : TDrawDest { ddScreen = 0, ddPrinter = 1, ddRaster = 2, ddDxf = 3 };

@@ -304,14 +304,6 @@ void TFormInstr1::HideIdleFavourites()
     }
 }
 
-void TFormInstr1::DrawScreen(int mode)
-{
-    if (!MainMap)
-        return;
-    const QSize size = Form.SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), TDrawMode(mode), ddScreen);
-}
-
 // ---- The view ----------------------------------------------------------------------------
 
 void TFormInstr1::sbSelectViewClick()
@@ -330,7 +322,7 @@ void TFormInstr1::sbViewInClick()
     if (!MainMap)
         return;
     MainMap->DisplayScale = ClampDisplayScale(MainMap->OutputScale * 0.5L);
-    DrawScreen(5);
+    Form.RedrawSurface(dmZoom);
 }
 
 void TFormInstr1::sbViewOutClick()
@@ -339,7 +331,7 @@ void TFormInstr1::sbViewOutClick()
         return;
     // In a real: twice a denominator near the end of its type would wrap round to 1:1.
     MainMap->DisplayScale = ClampDisplayScale(MainMap->OutputScale * 2.0L);
-    DrawScreen(5);
+    Form.RedrawSurface(dmZoom);
 }
 
 void TFormInstr1::sbMoveViewClick()
@@ -368,7 +360,7 @@ void TFormInstr1::btHideSymbolsClick()
     if (MainMap)
         MainMap->ShowSymbols = hide ? 0 : 1;
     CheckMenuItem(Form, "NShowSymbols", !hide);
-    DrawScreen(3);
+    Form.RedrawSurface(dmRefresh);
 }
 
 void TFormInstr1::ShowPointsClick()
@@ -377,7 +369,7 @@ void TFormInstr1::ShowPointsClick()
     if (MainMap)
         MainMap->ShowNodes = show ? 1 : 0;
     CheckMenuItem(Form, "NShowNodes", show);
-    DrawScreen(3);
+    Form.RedrawSurface(dmRefresh);
 }
 
 // ---- Selection -----------------------------------------------------------------------------

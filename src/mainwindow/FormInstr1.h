@@ -128,8 +128,6 @@ private:
     // The creation buttons: down the mode without pressing; up the zoom-rectangle mode
     // with its button pressed.
     void CreationClick(TExSpeedButton* button, int downMode);
-    // Draws the whole plan view anew in the given mode on the screen.
-    void DrawScreen(int mode);
     // The window's size follows the polygon panel.
     void AutoSize();
     TFormMap& Form;   // link, not owned

@@ -44,12 +44,6 @@ bool ViewReady()
     return FormMap && MainMap && MainMap->FactorX != 0 && MainMap->FactorY != 0;
 }
 
-void DrawScreen(int mode)
-{
-    const QSize size = FormMap->SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), TDrawMode(mode), ddScreen);
-}
-
 }  // namespace
 
 TFormNavigator::TFormNavigator(TFormMap& form)
@@ -249,7 +243,7 @@ void TFormNavigator::btBackClick()
         return;
     if (MainMap->MapViews.GoLastItem())
         MainMap->MapViews.DeleteItem();
-    DrawScreen(3);
+    FormMap->RedrawSurface(dmRefresh);
     ShowViewScale();
 }
 
@@ -265,7 +259,7 @@ void TFormNavigator::Zoom(bool in)
         R = ClampDisplayScale(Extended(R) + (in ? -1 : 1));
     else
         R = N;
-    DrawScreen(5);
+    FormMap->RedrawSurface(dmZoom);
     ShowViewScale();
 }
 
@@ -284,7 +278,7 @@ void TFormNavigator::MapScaleChange()
     // The list goes before the drawing, which may take seconds at a new scale; the
     // drawing answers the window system, which takes it off the screen.
     MapScale->hidePopup();
-    DrawScreen(5);
+    FormMap->RedrawSurface(dmZoom);
 }
 
 void TFormNavigator::showEvent(QShowEvent* e)

@@ -49,7 +49,7 @@ public:
     static Extended ZoomFactor();
 
     // Pans: a copy of the current view record shifted north (dX) and east (dY) becomes
-    // the current view, drawn with mode 3. Nothing while the view has no scale.
+    // the current view, drawn with dmRefresh. Nothing while the view has no scale.
     static void PlanMoveUpLeftClick();
     static void PlanMoveUpClick();
     static void PlanMoveUpRightClick();
@@ -58,14 +58,14 @@ public:
     static void PlanMoveDownLeftClick();
     static void PlanMoveDownClick();
     static void PlanMoveDownRightClick();
-    // Drops the last record of the view history and draws with mode 3.
+    // Drops the last record of the view history and draws with dmRefresh.
     static void btBackClick();
     // Zooms by the factor: the requested scale is the view scale divided (in) or
     // multiplied (out), halves to even, moved by one when that equals the request already
-    // made; drawn with mode 5.
+    // made; drawn with dmZoom.
     static void btInClick();
     static void btOutClick();
-    // The box's text as the requested scale, drawn with mode 5; a text that is not a whole
+    // The box's text as the requested scale, drawn with dmZoom; a text that is not a whole
     // number of at least 1 draws nothing.
     void MapScaleChange();
 

@@ -245,8 +245,6 @@ public:
     // Builds the "Вид" and "Справка" menus and adds the list windows to "План" and the
     // transfer program to "Файл".
     void ConnectViewMenu();
-    // Draws the main plan with the surface's size in draw mode mode.
-    void RedrawSurface(std::uint8_t mode);
     void NShowSymbolsClick();
     void NShowRastrsClick();
     void NShowPlansBordersClick();
@@ -687,6 +685,8 @@ public:
     // setter and the destination rule above are its members too.
     TGeoMap* MainPlan() override;
     QWidget* Window() override;
+    // The one redraw of the surface, for the window itself, its modes and palettes too.
+    void RedrawSurface(std::uint8_t mode) override;
     QString& CreationCode(int lm) override;
     TCreateNodeArr& CreationNodes() override;
     RObjectDest CreationSettings() const override;

@@ -337,8 +337,7 @@ void TFormMap::FormShow()
         MainMap->DoCommand(mcNewMap, TCommandParams().Int(500).Text(QString()));
         DataFileName.clear();
         UpdateCaption();
-        const QSize size = SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+        RedrawSurface(dmFitRender);
     });
     DocStartTime = Now().toString(QStringLiteral("hh.mm.ss"));
     QDir().mkpath(SessionFolder + QLatin1Char('/') + DocStartTime + QStringLiteral(" без имени"));
@@ -436,10 +435,7 @@ void TFormMap::FormResize()
         Answering.ResizeMissed = true;
         return;
     }
-    const QSize size = SurfaceSize();
-    RunStep("Перерисовка", [&] {
-        MainMap->Draw(size.width(), size.height(), 4, ddScreen);
-    });
+    RunStep("Перерисовка", [this] { RedrawSurface(dmFitView); });
 }
 
 QString TFormMap::ExitQuestionText() const

@@ -1,7 +1,8 @@
-// The main window as the dialogs and the survey windows see it: its plan, its creation
-// state and the few controls they press.
+// The main window as the dialogs and the survey windows see it: its plan, the redraw of its
+// surface, its creation state and the few controls they press.
 #include "mainwindow/UnitMap.h"
 
+#include "engine/GeoMap.h"
 #include "mainwindow/FormInstr1.h"
 #include "mainwindow/VclTimer.h"
 #include "mainwindow/modes/Creators.h"
@@ -10,6 +11,14 @@
 TGeoMap* TFormMap::MainPlan() { return MainMapOwned.get(); }
 
 QWidget* TFormMap::Window() { return this; }
+
+void TFormMap::RedrawSurface(std::uint8_t mode)
+{
+    if (!MainMap)
+        return;
+    const QSize size = SurfaceSize();
+    MainMap->Draw(size.width(), size.height(), mode, ddScreen);
+}
 
 QString& TFormMap::CreationCode(int lm)
 {

@@ -92,8 +92,7 @@ public:
         try {
             if (Map.Symbols)
                 Map.Symbols->LoadSymbols(Map.MapProp.Scale);
-            const QSize size = Form.SurfaceSize();
-            Map.Draw(size.width(), size.height(), 2, ddScreen);
+            Form.RedrawSurface(dmRender);
         } catch (const Exception& e) {
             ShowMsgDialog(QStringLiteral("Условные знаки"), e.Message);
         }
@@ -223,8 +222,7 @@ void TFormMap::NSetupClick()
 {
     TimerAutosave->SetEnabled(false);
     SetupDlg();
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    RedrawSurface(dmRefresh);
     if (AutoSaveOn == 1)
         TimerAutosave->SetEnabled(true);
 }

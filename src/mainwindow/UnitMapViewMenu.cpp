@@ -93,14 +93,6 @@ void TFormMap::ConnectViewMenu()
     AddMapCommand(*this, NFile, nullptr, "Импорт Sokkia SDR с COM порта ...", "SDRCOM1", &TFormMap::SDRCOM1Click);
 }
 
-void TFormMap::RedrawSurface(std::uint8_t mode)
-{
-    if (!MainMap)
-        return;
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), mode, ddScreen);
-}
-
 // ---- Display switches ----------------------------------------------------------------------
 
 void TFormMap::NShowSymbolsClick()
@@ -110,7 +102,7 @@ void TFormMap::NShowSymbolsClick()
     MenuItemToBool(NShowSymbols, MainMap->ShowSymbols);
     if (TExSpeedButton* b = VisiblePaletteButton(FormInstr1, "btHideSymbols"))
         MenuItemToSpeedButtonInv(NShowSymbols, b);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NShowRastrsClick()
@@ -118,7 +110,7 @@ void TFormMap::NShowRastrsClick()
     if (!MainMap)
         return;
     MenuItemToBool(NShowRastrs, MainMap->ShowRastrs);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NShowPlansBordersClick()
@@ -126,7 +118,7 @@ void TFormMap::NShowPlansBordersClick()
     if (!MainMap)
         return;
     MenuItemToBool(NShowPlansBorders, MainMap->ShowPlansBorders);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
     // The nomenclature is written on the borders: without them its item means nothing,
     // but keeps its mark for when they come back.
     NShowPlanNom->setEnabled(NShowPlansBorders->isChecked());
@@ -137,7 +129,7 @@ void TFormMap::NShowCoordCrossClick()
     if (!MainMap)
         return;
     MenuItemToBool(NShowCoordCross, MainMap->ShowCoordCross);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NShowPlanNomClick()
@@ -145,7 +137,7 @@ void TFormMap::NShowPlanNomClick()
     if (!MainMap)
         return;
     MenuItemToBool(NShowPlanNom, MainMap->ShowPlanNom);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NShowNodesClick()
@@ -155,10 +147,10 @@ void TFormMap::NShowNodesClick()
     MenuItemToBool(NShowNodes, MainMap->ShowNodes);
     if (TExSpeedButton* b = VisiblePaletteButton(FormInstr1, "ShowPoints"))
         MenuItemToSpeedButton(NShowNodes, b);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
-void TFormMap::NReRenderClick() { RedrawSurface(2); }
+void TFormMap::NReRenderClick() { RedrawSurface(dmRender); }
 
 void TFormMap::NShowAllClick() { ShowWholePlan(); }
 
@@ -173,7 +165,7 @@ void TFormMap::NPlanColorSelectClick()
         return;
     PlanColorDialogColor = color;
     MainMap->BackColor = color;
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NPlanColorDefaultClick()
@@ -181,7 +173,7 @@ void TFormMap::NPlanColorDefaultClick()
     if (!MainMap)
         return;
     MainMap->BackColor = ButtonFaceColor;
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::N66Click()
@@ -189,7 +181,7 @@ void TFormMap::N66Click()
     if (!MainMap)
         return;
     MenuItemToBool(N66, MainMap->UserVectorColourOn);
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::N67Click()
@@ -200,7 +192,7 @@ void TFormMap::N67Click()
     if (!ChooseColorDialog(color))
         return;
     MainMap->UserVectorColour = color;
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 // ---- The list windows ----------------------------------------------------------------------

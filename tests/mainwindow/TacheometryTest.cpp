@@ -103,11 +103,15 @@ TEST_F(Tacheometry, PicketsOneCommandEachOnTheirLayer)
 {
     TFormInputTaheo form(&Run.Form());
     form.show();
+    MainMap->DrawnCount = -1;
     Ok(form, ThreeRows);
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_TRUE(SemCalls.isEmpty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), mrOk);
+    // The new pickets reach the screen: the main window's surface is drawn anew.
+    EXPECT_GE(MainMap->DrawnCount, 0);
+    EXPECT_EQ(MainMap->DrawMode, dmRefresh);
     QStringList points;
     for (const QString& line : Lines())
         if (line.startsWith(QStringLiteral("mcNewPoint=")))

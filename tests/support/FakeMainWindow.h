@@ -4,6 +4,8 @@
 #pragma once
 
 #include "dialogs/MainWindowServices.h"
+#include "engine/EngineServices.h"
+#include "engine/GeoMap.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,14 @@ public:
 
     TGeoMap* MainPlan() override { return Plan; }
     QWidget* Window() override { return Owner; }
+    // Drawn as the main window draws it: at the size of the plan's own surface.
+    void RedrawSurface(std::uint8_t mode) override
+    {
+        if (!Plan)
+            return;
+        const QSize size = Plan->Ui().SurfaceSize();
+        Plan->Draw(size.width(), size.height(), mode, ddScreen);
+    }
     QString& CreationCode(int lm) override { return Codes[lm >= 0 && lm <= 2 ? lm : 0]; }
     TCreateNodeArr& CreationNodes() override { return Nodes; }
     RObjectDest CreationSettings() const override { return Settings; }

@@ -3,7 +3,6 @@
 #include "dialogs/find/UnitFindPlanCoord.h"
 
 #include "dialogs/MainWindowServices.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -73,8 +72,7 @@ void ShowPlanView(Extended x1, Extended y1, Extended x2, Extended y2)
     if (!map)
         return;
     AppendMapView(*map, x1, y1, x2, y2);
-    const QSize surface = map->Ui().SurfaceSize();
-    map->Draw(surface.width(), surface.height(), 4, ddScreen);
+    MainWindowServices()->RedrawSurface(dmFitView);
 }
 
 QLabel* NomenclatureLabel(QWidget* parent)

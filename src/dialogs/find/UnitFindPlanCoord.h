@@ -16,7 +16,7 @@ class TNumEdit;
 QString ComposeNomenclature(const QString& base, const QString& letter, const QString& cell);
 
 // Appends the view x1..x2 (north) by y1..y2 (east), metres, to the main plan's view
-// history and draws the screen with mode 4, which fits that view into the surface.
+// history and draws the screen with dmFitView, which fits that view into the surface.
 // Raises what the drawing raises.
 void ShowPlanView(Extended x1, Extended y1, Extended x2, Extended y2);
 

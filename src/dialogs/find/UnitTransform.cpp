@@ -3,7 +3,6 @@
 
 #include "dialogs/MainWindowServices.h"
 #include "dialogs/general/InputDialogs.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "ui/NumEdit.h"
@@ -67,8 +66,7 @@ TModalResult TransformDialog()
     } catch (...) {
         failure = std::current_exception();   // the sheets done so far are drawn first
     }
-    const QSize surface = map->Ui().SurfaceSize();
-    map->Draw(surface.width(), surface.height(), 0, ddScreen);
+    MainWindowServices()->RedrawSurface(dmFitRender);
     if (failure)
         std::rethrow_exception(failure);
     return result;

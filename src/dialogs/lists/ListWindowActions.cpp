@@ -9,7 +9,6 @@
 #include "dialogs/objects/UnitPointProp.h"
 #include "dialogs/objects/UnitPolygonProp.h"
 #include "dialogs/objects/UnitTextProp.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ProgramDialogs.h"
@@ -54,14 +53,13 @@ bool TFormListBase::Issue(int comm, const std::function<QString()>& params)
     return false;
 }
 
-void TFormListBase::Redraw(int mode)
+void TFormListBase::Redraw(TDrawMode mode)
 {
-    TGeoMap* const map = MainWindowPlan();
-    if (!map || !map->Services)
+    TMainWindowServices* const window = MainWindowServices();
+    if (!window)
         return;
-    const QSize size = map->Services->SurfaceSize();
     try {
-        map->Draw(size.width(), size.height(), static_cast<TDrawMode>(mode), ddScreen);
+        window->RedrawSurface(mode);
     } catch (const Exception& e) {
         ShowMsgDialog(windowTitle(), e.Message);
     }
@@ -159,7 +157,7 @@ void TFormListBase::AddRastr()
     RasterPropDlg(page, LB->count() - 1);
     FillList();
     LBClick();
-    Redraw(3);
+    Redraw(dmRefresh);
 }
 
 void TFormListBase::AddObject()
@@ -175,7 +173,7 @@ void TFormListBase::AddObject()
     // Refilled whatever the editor answered: a move made inside it shifted the lines,
     // and a delete at a stale line would take another object.
     if (r == mrOk && Kind == lkTexts)
-        Redraw(3);
+        Redraw(dmRefresh);
     FillList();
     LBClick();
     TGeoMap* const map = MainWindowPlan();
@@ -184,7 +182,7 @@ void TFormListBase::AddObject()
         map->EditedLayer = layer;
         map->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
         map->EditedObject = LB->count() - 1;
-        Redraw(7);
+        Redraw(dmRenderObject);
     }
 }
 
@@ -199,7 +197,7 @@ void TFormListBase::btPropClick()
         RasterPropDlg(Page(), i);
         FillList();
         LBClick();
-        Redraw(3);
+        Redraw(dmRefresh);
         return;
     }
     int page = Page();
@@ -211,7 +209,7 @@ void TFormListBase::btPropClick()
     if (r != mrOk)
         return;
     if (Kind == lkTexts) {
-        Redraw(3);
+        Redraw(dmRefresh);
         return;
     }
     if (TGeoMap* map = MainWindowPlan()) {
@@ -221,7 +219,7 @@ void TFormListBase::btPropClick()
         map->EditedKind = static_cast<std::uint8_t>(Kind - lkPoints);
         map->EditedObject = index;
     }
-    Redraw(7);
+    Redraw(dmRenderObject);
 }
 
 void TFormListBase::btNameClick()
@@ -293,7 +291,7 @@ void TFormListBase::SetVisibility(int visible)
     }
     FillList();
     LBClick();
-    Redraw(3);
+    Redraw(dmRefresh);
 }
 
 void TFormListBase::MoveSelected(int step)
@@ -323,7 +321,7 @@ void TFormListBase::MoveSelected(int step)
     if (Kind != lkLayers && other < LB->count())
         LB->item(other)->setSelected(true);
     LBClick();
-    Redraw(3);
+    Redraw(dmRefresh);
 }
 
 // ---- Deleting ------------------------------------------------------------------------------
@@ -376,7 +374,7 @@ void TFormListBase::DeleteItems()
     }
     FillList();
     LBClick();
-    Redraw(3);
+    Redraw(dmRefresh);
 }
 
 void TFormListBase::DeleteObjects()
@@ -419,7 +417,7 @@ void TFormListBase::DeleteObjects()
     }
     FillList();
     LBClick();
-    Redraw(3);
+    Redraw(dmRefresh);
 }
 
 // ---- The point list as text ---------------------------------------------------------------

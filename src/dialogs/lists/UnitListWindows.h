@@ -78,7 +78,8 @@ private:
     // Issues one command with the parameter string params builds; a field the formatter
     // or the engine refuses is told to the user and false returned.
     bool Issue(int comm, const std::function<QString()>& params);
-    void Redraw(int mode);
+    // The main window's surface drawn anew with mode (a TDrawMode); a failure is told.
+    void Redraw(std::uint8_t mode);
     // The per-line delete run of sheets, layers and rasters.
     void DeleteItems();
     // One question, then every selected object deleted.

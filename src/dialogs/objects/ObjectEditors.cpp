@@ -5,7 +5,6 @@
 #include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/UnitUserTextProp.h"
 #include "editors/EditorDialogs.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
 #include "semantics/codec/SemServices.h"
@@ -148,8 +147,7 @@ void EditObjectSign(int kind, const QString& signName)
     map->GetScale(scale);
     EditSymbolDlg(SignFileName(scale, kind, signName), scale, kind);
     map->Symbols->LoadSymbols(scale);
-    const QSize size = map->Ui().SurfaceSize();
-    map->Draw(size.width(), size.height(), 2, ddScreen);
+    MainWindowServices()->RedrawSurface(dmRender);
 }
 
 void PlaceNames(int page, int layer, QString& pageName, QString& layerName)

@@ -6,7 +6,6 @@
 #include "controls/ExSpeedButton.h"
 #include "dialogs/MainWindowServices.h"
 #include "dialogs/objects/ObjectFields.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/DelphiFormat.h"
 #include "foundation/ErrorTrail.h"
@@ -109,11 +108,8 @@ QString WithHeight(const QString& sem, const QString& height)
 
 void DrawScreen()
 {
-    TGeoMap* const map = MainWindowPlan();
-    if (!map)
-        return;
-    const QSize size = map->Ui().SurfaceSize();
-    map->Draw(size.width(), size.height(), 3, ddScreen);
+    if (TMainWindowServices* const window = MainWindowServices())
+        window->RedrawSurface(dmRefresh);
 }
 
 } // namespace

@@ -225,22 +225,22 @@ void TSignPreview::ReduceLibrary()
 
 void TSignPreview::Draw(TDrawMode mode) { Map->Draw(width(), height(), mode, ddScreen); }
 
-void TSignPreview::SignChanged() { Draw(0); }
+void TSignPreview::SignChanged() { Draw(dmFitRender); }
 
 void TSignPreview::ZoomTo(int position)
 {
     Map->DisplayScale = position;
     if (FOwner == poAddSign) {
         if (FPrepared)
-            Draw(5);
+            Draw(dmZoom);
     } else if (FShown) {
-        Draw(8);
+        Draw(dmZoomCentre);
     }
 }
 
 void TSignPreview::FirstShow()
 {
-    Draw(0);
+    Draw(dmFitRender);
     Map->CentreTarget = GeoPoint(SampleX, SampleY);
     if (TrackBar1)
         Map->DisplayScale = TrackBar1->value();
@@ -306,7 +306,7 @@ void TSignPreview::paintEvent(QPaintEvent* e)
             explicit TPainting(bool& flag) : Flag(flag) { Flag = true; }
             ~TPainting() { Flag = false; }
         } painting(Painting);
-        Draw(8);
+        Draw(dmZoomCentre);
     }
     CanvasFresh = false;
     QPainter painter(this);

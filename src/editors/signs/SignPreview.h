@@ -58,10 +58,10 @@ public:
     // Draws the preview at the paint box's size in draw mode mode on the screen
     // destination (the manager's off-screen picture while AltCanvas is on).
     void Draw(TDrawMode mode);
-    // After a change of the sign under edit: rendered anew (draw mode 0).
+    // After a change of the sign under edit: rendered anew (dmFitRender).
     void SignChanged();
     // The track bar moved to position: the zoom value follows; the sign dialogs draw
-    // with draw mode 8 once shown, the add-sign dialog with draw mode 5 once prepared.
+    // with dmZoomCentre once shown, the add-sign dialog with dmZoom once prepared.
     void ZoomTo(int position);
 
     // The sign manager's off-screen picture: while on, the engine copies its rendering
@@ -92,7 +92,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // The first show of a sign dialog: the whole plan (draw mode 0), then the zoom
+    // The first show of a sign dialog: the whole plan (dmFitRender), then the zoom
     // centre (80, 80) and the track bar's zoom value for the repaints.
     void FirstShow();
     void IssueCommands();

@@ -303,16 +303,16 @@ void TFormAddSymbol::SourceChosen()
         ShowMsgDialog(QStringLiteral("Ошибка в условном знаке"), file + QChar(13) + e.Message);
     }
     // The sample draws with whatever loaded: the sign, or nothing.
-    Preview->Draw(0);
+    Preview->Draw(dmFitRender);
     if (Kind == 0) {
         TGeoMap& map = *Preview->Map;
         if (map.MapViews.GoLastItem()) {   // the current view
             map.MapViews.Item->ViewXMin = 24;
             map.MapViews.Item->ViewYMin = 21;
         }
-        Preview->Draw(3);
+        Preview->Draw(dmRefresh);
         map.DisplayScale = Preview->TrackBar1->value();
-        Preview->Draw(5);
+        Preview->Draw(dmZoom);
     }
 }
 

@@ -342,10 +342,10 @@ QImage TFormSymbolManager::RenderRow(int row)
                 layer->Polygons.At(0)->SignName = name;
         }
     const TKindLook& look = Looks[Kind];
-    Preview->Draw(0);
+    Preview->Draw(dmFitRender);
     map.CentreTarget = GeoPoint(look.CentreX, look.CentreY);
     map.DisplayScale = look.Zoom;
-    Preview->Draw(8);
+    Preview->Draw(dmZoomCentre);
     return Preview->AltPicture.copy();
 }
 

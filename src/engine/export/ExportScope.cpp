@@ -81,7 +81,7 @@ void TExportScope::Redraw()
 {
     const QSize surface = Map.Ui().SurfaceSize();
     if (!surface.isEmpty()) {
-        Map.Draw(surface.width(), surface.height(), 2, ddScreen);
+        Map.Draw(surface.width(), surface.height(), dmRender, ddScreen);
         return;
     }
     // No window to draw for: the picture and the drawing state as they were.

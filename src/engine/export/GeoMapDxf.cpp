@@ -406,7 +406,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
                 explicit TGridOff(std::uint8_t& show) : Show(show), Kept(show) { Show = 0; }
                 ~TGridOff() { Show = Kept; }
             } gridOff(m.ShowCoordCross);
-            m.Draw(surface.width(), surface.height(), 2, ddDxf);
+            m.Draw(surface.width(), surface.height(), dmRender, ddDxf);
         }
         QSet<const void*> rendered;
         rendered.swap(m.ForeignSigns);
@@ -522,7 +522,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
         m.AcadZ = 0;
         m.DrawBusy = 0;
         try {
-            m.Draw(surface.width(), surface.height(), 2, ddScreen);
+            m.Draw(surface.width(), surface.height(), dmRender, ddScreen);
         } catch (...) {
             // The export's own failure is the one the caller learns of.
         }
@@ -533,7 +533,7 @@ void WriteAll(TGeoMap& m, const QString& FileName)
             throw ExportNotWritten(DxfCaption, DxfFile, path, e.Error, e.Detail);
         }
     }
-    m.Draw(surface.width(), surface.height(), 2, ddScreen);
+    m.Draw(surface.width(), surface.height(), dmRender, ddScreen);
     if (changedTexts > 0)
         ui.ShowMsg(QStringLiteral("Экспорт в DXF"),
                    QStringLiteral("Файл DXF \"%1\" записан. Изменено текстов: %2 (знаки, которых нет в "

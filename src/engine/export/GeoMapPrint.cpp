@@ -65,7 +65,7 @@ void TGeoMap::PrintPlan()
     scope.PushView(PrintOrigin.X - PageHeightMm * ground, PrintOrigin.Y, PrintOrigin.X,
                    PrintOrigin.Y + PageWidthMm * ground, Extended(PH) / PageHeightMm / ground,
                    Extended(PW) / PageWidthMm / ground);
-    Draw(PW, PH, 2, ddPrinter);
+    Draw(PW, PH, dmRender, ddPrinter);
     const TDepthReducer reducer(bits);
     for (int y = 0; y < Bitmap.height(); ++y)
         reducer.ReduceRow(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)), Bitmap.width());

@@ -260,7 +260,7 @@ void TGeoMap::SaveToRaster(const QString& FileName, bool NoFrame, Extended XMin,
         {
             // Observed, the painter paints plainly: the same pixels as tiled.
             const TObserveScope observe(*Painter, measure ? &texts : nullptr);
-            Draw(W, H, 4, ddRaster);
+            Draw(W, H, dmFitView, ddRaster);
         }
         const QRect inner = QRect(0, 0, W, H).adjusted(TextEdgePixels, TextEdgePixels, -TextEdgePixels,
                                                        -TextEdgePixels);

@@ -284,21 +284,21 @@ void TGeoMap::ViewStep(int W, int H)
     };
 
     switch (DrawMode) {
-    case 0:
-    case 1:
+    case dmFitRender:
+    case dmFitAll:
         MaxMinCoord();
         FitToWindow(W, H);
         pushView();
         break;
-    case 2:
-    case 3:
-    case 7:
+    case dmRender:
+    case dmRefresh:
+    case dmRenderObject:
         if (const RMapView* v = MapViews.Item) {
             loadBounds(*v);
             FactorX = FactorY = v->FactorX;
         }
         break;
-    case 4:
+    case dmFitView:
         if (RMapView* v = MapViews.Item) {
             loadBounds(*v);
             FitToWindow(W, H);
@@ -308,14 +308,14 @@ void TGeoMap::ViewStep(int W, int H)
             FactorX = FactorY = S / 100;
         }
         break;
-    case 5:
+    case dmZoom:
         if (ZoomAnchorOn)
             zoomAbout(ZoomAnchor.x(), ZoomAnchor.y());
         else
             zoomAbout(W / 2, H / 2);
         pushView();
         break;
-    case 8: {
+    case dmZoomCentre: {
         zoomAbout(W / 2, H / 2);
         Extended cx = 0, cy = 0;
         ScrToGeo(H, W / 2, H / 2, cx, cy);

@@ -484,8 +484,7 @@ void TFormMap::btCreatePlanClick()
     DataFileName.clear();
     DataFileDamaged = false;
     UpdateCaption();
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+    RedrawSurface(dmFitRender);
     StartUndoFolder();
     KeepStartSnapshot(QString());
 }

@@ -71,8 +71,7 @@ void TFormMap::MergeFile(const QString& fileName)
             return;
         }
         if (merged) {
-            const QSize size = SurfaceSize();
-            MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+            RedrawSurface(dmFitRender);
             if (AutoSaveOn == 1)
                 TimerAutosave->SetEnabled(true);
         }

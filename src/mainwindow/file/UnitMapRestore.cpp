@@ -22,8 +22,7 @@ void TFormMap::N49Click()
     ResetOpenFilter();
     try {
         ReopenAsChange(fileName);
-        const QSize size = SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+        RedrawSurface(dmFitRender);
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }

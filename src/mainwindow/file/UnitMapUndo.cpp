@@ -67,8 +67,7 @@ void TFormMap::ReopenSnapshot(const QString& fileName)
             btClearSelectedClick();
         SelectedPart = 0;
         SelectedIndex = -1;
-        const QSize size = SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), 2, ddScreen);
+        RedrawSurface(dmRender);
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }

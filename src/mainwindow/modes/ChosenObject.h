@@ -14,14 +14,7 @@ inline const RFindedObject* ChosenFound(const TFormMap& form, int kind = -1)
     return found && (kind < 0 || found->Kind == kind) ? found : nullptr;
 }
 
-// The main plan drawn on the surface with mode.
-inline void DrawScreen(TFormMap& form, TDrawMode mode)
-{
-    const QSize size = form.DisplaySurf->size();
-    MainMap->Draw(size.width(), size.height(), mode, ddScreen);
-}
-
-// The object the next mode-7 drawing draws anew, as the plan's Edited fields name it:
+// The object the next dmRenderObject drawing draws anew, as the plan's Edited fields name it:
 // kind 0 a point, 1 a line, 2 a polygon, 3 a text, NothingEdited none (an object gone,
 // noted with NoteGoingObject, is all the drawing has to redraw).
 constexpr std::uint8_t NothingEdited = 255;

@@ -147,6 +147,5 @@ void TFormMap::AddInterpolatedPoints()
     }
     for (int i = 1; i <= last; ++i)
         create(PGZ(P1, i * step, A), h1 + i * dh);
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    RedrawSurface(dmRefresh);
 }

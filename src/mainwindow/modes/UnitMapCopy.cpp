@@ -26,7 +26,7 @@ TGeoPoint Shifted(const TGeoPoint& p, int k, Extended dx, Extended dy)
 // The copies are made; the view is drawn and the selection refound whatever happened.
 void Finish(TFormMap& form)
 {
-    DrawScreen(form, 3);
+    form.RedrawSurface(dmRefresh);
     form.RefindSelected();
 }
 
@@ -130,5 +130,5 @@ void TFormMap::NPikToOtmClick()
     // Only the object code changes; every item after it stays as it was.
     v.Semantics = QStringLiteral("ОТА") + v.Semantics.mid(3);
     MainMap->DoCommand(mcSetPointProp, SetPointParams(page, layer, index, v));
-    DrawScreen(*this, 3);
+    RedrawSurface(dmRefresh);
 }

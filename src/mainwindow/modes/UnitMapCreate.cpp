@@ -182,8 +182,7 @@ void TFormMap::CreatePointObject()
             MainMap->EditedLayer = layer;
             MainMap->EditedKind = 0;
             MainMap->EditedObject = -1;
-            const QSize size = SurfaceSize();
-            MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+            RedrawSurface(dmRenderObject);
         }
     }
     if (!fromFavourites)
@@ -226,8 +225,7 @@ void TFormMap::CreatePointByCoordinates(Extended X, Extended Y)
             MainMap->EditedLayer = layer;
             MainMap->EditedKind = 0;
             MainMap->EditedObject = -1;
-            const QSize size = SurfaceSize();
-            MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+            RedrawSurface(dmRenderObject);
         }
     }
     PointCode = sem;
@@ -279,8 +277,7 @@ void TFormMap::CreateTextObject()
     });
     if (!made)
         return;
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    RedrawSurface(dmRefresh);
     TextAngleDragged = false;
     MouseStep = 1;
 }

@@ -27,8 +27,7 @@ void DrawChanged(TFormMap& form, int page, int layer, int kind)
     MainMap->EditedLayer = layer;
     MainMap->EditedKind = std::uint8_t(kind);
     MainMap->EditedObject = -1;
-    const QSize size = form.SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+    form.RedrawSurface(dmRenderObject);
 }
 
 // Segment type and style of a strip edge by its type (0 main, 1 special I, 2 special II).

@@ -97,8 +97,7 @@ void TFormMap::EditLineObject(TLineEditOp op)
                                 QStringLiteral("В выбранном объекте останется менее 2 узлов; удалить объект?")) ==
                     mrYes) {
                     MainMap->DoCommand(mcDelLine, TCommandParams().Int(page).Int(layer).Int(index).Str());
-                    const QSize size = DisplaySurf->size();
-                    MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+                    RedrawSurface(dmRefresh);
                     SelectAtClick();
                     return;
                 }
@@ -278,16 +277,14 @@ void TFormMap::EditLineObject(TLineEditOp op)
             MainMap->EditedLayer = layer;
             MainMap->EditedKind = 1;
             MainMap->EditedObject = -1;
-            const QSize size = DisplaySurf->size();
-            MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+            RedrawSurface(dmRenderObject);
         }
     }
     MainMap->EditedPage = page;
     MainMap->EditedLayer = layer;
     MainMap->EditedKind = 1;
     MainMap->EditedObject = index;
-    const QSize size = DisplaySurf->size();
-    MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+    RedrawSurface(dmRenderObject);
     RefindSelected();
 }
 

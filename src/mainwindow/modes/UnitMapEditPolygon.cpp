@@ -48,7 +48,6 @@ void TFormMap::EditPolygonObject(TPolygonEditOp op)
     const bool shift = (MoveShift & 1) != 0;
     const TGeoPoint freeMove{Points.Move.Plan.X - Points.Down.Plan.X,
                              Points.Move.Plan.Y - Points.Down.Plan.Y};
-    const QSize size = DisplaySurf->size();
 
     if (SelectedPart == 1) {
         // The contour picked: 0 the outer one, k the inner contour k - 1.
@@ -81,7 +80,7 @@ void TFormMap::EditPolygonObject(TPolygonEditOp op)
                                         QStringLiteral("В выбранном объекте останется менее 3 узлов; удалить объект?")) ==
                             mrYes) {
                             MainMap->DoCommand(mcDelPolygon, TCommandParams().Int(page).Int(layer).Int(index).Str());
-                            MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+                            RedrawSurface(dmRefresh);
                             SelectAtClick();
                             return;
                         }
@@ -251,7 +250,7 @@ void TFormMap::EditPolygonObject(TPolygonEditOp op)
     MainMap->EditedLayer = layer;
     MainMap->EditedKind = 2;
     MainMap->EditedObject = index;
-    MainMap->Draw(size.width(), size.height(), 7, ddScreen);
+    RedrawSurface(dmRenderObject);
     RefindSelected();
 }
 

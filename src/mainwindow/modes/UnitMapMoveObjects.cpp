@@ -49,7 +49,7 @@ void TFormMap::ApplyRastrMove()
         v.TR.Y += d.Y;
         IssueIfChanged(*MainMap, mcSetRastrProp, before, SetRastrPropParams(page, index, v));
     }
-    DrawScreen(*this, 3);
+    RedrawSurface(dmRefresh);
     RefindSelected();
 }
 
@@ -74,7 +74,7 @@ void TFormMap::ApplyTextMove()
         IssueIfChanged(*MainMap, mcSetTextProp, before, SetTextParams(page, layer, index, v));
     }
     MarkEdited(page, layer, 3, index);
-    DrawScreen(*this, 7);
+    RedrawSurface(dmRenderObject);
     RefindSelected();
 }
 
@@ -124,6 +124,6 @@ void TFormMap::ApplyPointMove()
             IssueIfChanged(*MainMap, mcSetPointProp, before, SetPointParams(page, layer, index, v));
     }
     MarkEdited(page, layer, 0, index);
-    DrawScreen(*this, 7);
+    RedrawSurface(dmRenderObject);
     RefindSelected();
 }

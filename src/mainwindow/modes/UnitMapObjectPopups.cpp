@@ -29,7 +29,7 @@ void EditFound(TFormMap& form, const RFindedObject& found)
     case fkText:
         if (TextPropDlg(page, layer, index, false) == mrOk) {
             MarkEdited(page, layer, 3, index);
-            DrawScreen(form, 7);
+            form.RedrawSurface(dmRenderObject);
         }
         form.RefindSelected();
         return;
@@ -50,7 +50,7 @@ void EditFound(TFormMap& form, const RFindedObject& found)
     }
     if (result == mrOk) {
         MarkEdited(page, layer, kind, index);
-        DrawScreen(form, 7);
+        form.RedrawSurface(dmRenderObject);
     }
     form.RefindSelected();
 }
@@ -61,7 +61,7 @@ TDrawMode DeleteFound(const RFindedObject& found)
 {
     if (found.Kind == fkRastr) {
         MainMap->DoCommand(mcDelRastr, TCommandParams().Int(found.PageIndex).Int(found.ObjectIndex));
-        return 3;
+        return dmRefresh;
     }
     TMapCommand comm = mcDelPoint;
     std::uint8_t kind = 0;
@@ -70,12 +70,12 @@ TDrawMode DeleteFound(const RFindedObject& found)
     case fkPoint: comm = mcDelPoint; kind = ekPoint; break;
     case fkLine: comm = mcDelLine; kind = ekLine; break;
     case fkPolygon: comm = mcDelPolygon; kind = ekPolygon; break;
-    default: return 3;
+    default: return dmRefresh;
     }
     MainMap->NoteGoingObject(found.PageIndex, found.LayerIndex, kind, found.ObjectIndex);
     MarkEdited(found.PageIndex, found.LayerIndex, NothingEdited, 0);
     MainMap->DoCommand(comm, TCommandParams().Int(found.PageIndex).Int(found.LayerIndex).Int(found.ObjectIndex));
-    return 7;
+    return dmRenderObject;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void TFormMap::ObjectDelClick(std::uint8_t kind)
     const RFindedObject* found = ChosenFound(*this, kind);
     if (!found)
         return;
-    DrawScreen(*this, DeleteFound(*found));
+    RedrawSurface(DeleteFound(*found));
     SelectAtClick();
 }
 
@@ -114,7 +114,7 @@ void TFormMap::DeleteSelectedObject()
     if (!MainMap)
         return;
     const RFindedObject* found = ChosenFound(*this);
-    DrawScreen(*this, found ? DeleteFound(*found) : 3);
+    RedrawSurface(found ? DeleteFound(*found) : TDrawMode(dmRefresh));
     SelectAtClick();
 }
 

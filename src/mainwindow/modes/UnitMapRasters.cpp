@@ -308,7 +308,7 @@ void TFormMap::OpenRPlanClick()
         MainMap->DoCommand(mcLoadRastr, PageRastr(page, MainMap->GetCurrentRastr()));
     });
     AppendMapView(*MainMap, bl, tr);
-    RedrawSurface(4);
+    RedrawSurface(dmFitView);
 }
 
 void TFormMap::NLinkRastrClick()
@@ -359,7 +359,7 @@ void TFormMap::NLinkRastrClick()
         v.Visible = 1;
         MainMap->DoCommand(mcSetRastrProp, SetRastrPropParams(page, r, v));
         AppendMapView(*MainMap, v.BL, v.TR);
-        RedrawSurface(4);
+        RedrawSurface(dmFitView);
         LinkRastr = r;
         LinkPage = page;
     });
@@ -426,14 +426,14 @@ void TFormMap::InsertRastrAtCursor()
         v.Visible = 1;
         MainMap->DoCommand(mcSetRastrProp, SetRastrPropParams(page, r, v));
     });
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::NRastrPropClick()
 {
     if (const RFindedObject* found = ChosenFound(*this, fkRastr)) {
         RasterPropDlg(found->PageIndex, found->ObjectIndex);
-        RedrawSurface(3);
+        RedrawSurface(dmRefresh);
         RefindSelected();
     }
 }
@@ -445,7 +445,7 @@ void TFormMap::NRastrDelClick()
         return;
     const QString params = PageRastr(found->PageIndex, found->ObjectIndex);
     Guarded(QStringLiteral("Удалить растр"), [&] { MainMap->DoCommand(mcDelRastr, params); });
-    RedrawSurface(3);
+    RedrawSurface(dmRefresh);
     SelectAtClick();
 }
 
@@ -454,7 +454,7 @@ void TFormMap::NRastrLoadClick()
     if (const RFindedObject* found = ChosenFound(*this, fkRastr)) {
         const QString params = PageRastr(found->PageIndex, found->ObjectIndex);
         Guarded(QStringLiteral("Загрузить растр"), [&] { MainMap->DoCommand(mcLoadRastr, params); });
-        RedrawSurface(3);
+        RedrawSurface(dmRefresh);
     }
 }
 
@@ -463,7 +463,7 @@ void TFormMap::NRastrUnloadClick()
     if (const RFindedObject* found = ChosenFound(*this, fkRastr)) {
         const QString params = PageRastr(found->PageIndex, found->ObjectIndex);
         Guarded(QStringLiteral("Выгрузить растр"), [&] { MainMap->DoCommand(mcUnLoadRastr, params); });
-        RedrawSurface(3);
+        RedrawSurface(dmRefresh);
     }
 }
 

@@ -56,8 +56,7 @@ void TFormMap::LinkRastrUp()
     LinkTargetPoint2 = LinkEntry;
     LinkRastrByTwoPoints();
     AppendMapView(*MainMap, LinkTargetPoint1, LinkTargetPoint2);
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 4, ddScreen);
+    RedrawSurface(dmFitView);
     // After a link the zoom mode follows, whatever was interrupted.
     ModeMemory.SavedMouseMode = mmSelectView;
     ModeMemory.SavedMouseStep = 0;

@@ -91,8 +91,7 @@ void TFormMap::ShowWholePlan()
     // frames: a street name near the plan's edge would be cut. The first drawing renders
     // every sign and so measures every frame; the view then widens to take them in. The
     // plan's extents themselves stay as they are.
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 0, ddScreen);
+    RedrawSurface(dmFitRender);
     RMapView* view = MainMap->MapViews.Item;
     if (!view)
         return;
@@ -104,7 +103,7 @@ void TFormMap::ShowWholePlan()
     view->ViewYMin = lo.Y;
     view->ViewXMax = hi.X;
     view->ViewYMax = hi.Y;
-    MainMap->Draw(size.width(), size.height(), 4, ddScreen);
+    RedrawSurface(dmFitView);
 }
 
 void TFormMap::ApplyZoomRect()
@@ -114,8 +113,7 @@ void TFormMap::ApplyZoomRect()
     const TGeoPoint& b = Points.Up.Plan;
     // Drawn either way, the rectangle is the same view; fitting it sets its factors.
     AppendMapView(*MainMap, a, b);
-    const QSize size = SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), 4, ddScreen);
+    RedrawSurface(dmFitView);
 }
 
 void TFormMap::ApplyPan()

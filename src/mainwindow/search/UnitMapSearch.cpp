@@ -26,11 +26,8 @@ namespace {
 // Draws the main plan on the screen with mode; an error is reported.
 void DrawScreen(TFormMap& form, TDrawMode mode)
 {
-    if (!MainMap)
-        return;
     try {
-        const QSize size = form.SurfaceSize();
-        MainMap->Draw(size.width(), size.height(), mode, ddScreen);
+        form.RedrawSurface(mode);
     } catch (...) {
         HandleApplicationException(&form, std::current_exception());
     }
@@ -110,18 +107,18 @@ void TFormMap::FindDialog1Find()
             return;
         // At the sign library's scale first, to learn the extent the window shows there;
         // then that extent about the text, as a view of its own.
-        const QSize size = SurfaceSize();
         const int libraryScale = MainMap->Symbols ? MainMap->Symbols->GetScale() : 0;
         MainMap->DisplayScale =
             ClampDisplayScale(libraryScale > 0 ? libraryScale : MainMap->MapProp.Scale);
-        MainMap->Draw(size.width(), size.height(), 5, ddScreen);
+        RedrawSurface(dmZoom);
+        const QSize size = SurfaceSize();
         Extended x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         MainMap->ScrToGeo(size.height(), 0, 0, x1, y1);
         MainMap->ScrToGeo(size.height(), size.width(), size.height(), x2, y2);
         const Extended halfX = std::fabs(x1 - x2) / 2;
         const Extended halfY = std::fabs(y2 - y1) / 2;
         AppendMapView(*MainMap, x - halfX, y - halfY, x + halfX, y + halfY);
-        MainMap->Draw(size.width(), size.height(), 4, ddScreen);
+        RedrawSurface(dmFitView);
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }
@@ -143,7 +140,7 @@ void TFormMap::NChangeSemClick()
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }
-    DrawScreen(*this, 2);
+    DrawScreen(*this, dmRender);
 }
 
 void TFormMap::N74Click()
@@ -155,7 +152,7 @@ void TFormMap::N74Click()
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }
-    DrawScreen(*this, 3);
+    DrawScreen(*this, dmRefresh);
 }
 
 void TFormMap::N79Click()
@@ -179,7 +176,7 @@ void TFormMap::N79Click()
         HandleApplicationException(this, std::current_exception());
         return;
     }
-    DrawScreen(*this, 2);
+    DrawScreen(*this, dmRender);
 }
 
 void TFormMap::N41Click()
@@ -189,5 +186,5 @@ void TFormMap::N41Click()
     } catch (...) {
         HandleApplicationException(this, std::current_exception());
     }
-    DrawScreen(*this, 2);
+    DrawScreen(*this, dmRender);
 }

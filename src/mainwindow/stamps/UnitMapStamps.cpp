@@ -36,12 +36,6 @@ void PressLinkButton(TFormMap& form)
         form.FormInstr1->btLink->OnClick();
 }
 
-void DrawScreen(TFormMap& form, int mode)
-{
-    const QSize size = form.SurfaceSize();
-    MainMap->Draw(size.width(), size.height(), mode, ddScreen);
-}
-
 // The template of kind ("штамп", "рамка") for the scale; false, the user told, when the
 // file is missing.
 bool TemplateFile(const QString& kind, int scale, QString& path)
@@ -204,7 +198,7 @@ void TFormMap::SetStamp1(std::uint8_t sm)
                 BuildSheetFrame(scale, path);
         }
     }
-    DrawScreen(*this, 3);
+    RedrawSurface(dmRefresh);
 }
 
 void TFormMap::BuildSheetFrame(int scale, const QString& path)
@@ -277,7 +271,7 @@ void TFormMap::BuildSheetFrame(int scale, const QString& path)
     }
     MainMap->SetNamedTexts(name, DecorLayer, texts);
     Transform(page, xS, yW);
-    DrawScreen(*this, 0);
+    RedrawSurface(dmFitRender);
     MainMap->DoCommand(mcSetPageProp, TCommandParams().Int(page).Text(name).Int(1));
 }
 
@@ -319,7 +313,7 @@ void TFormMap::PlaceStamp(const QString& pageName)
         MainMap->GetNamedTexts(pageName, DecorLayer, texts);
         StampDlg(texts, LastStamp);
         MainMap->SetNamedTexts(pageName, DecorLayer, texts);
-        DrawScreen(*this, 0);
+        RedrawSurface(dmFitRender);
     }
     RestoreMouseMode();
 }
@@ -366,7 +360,7 @@ void TFormMap::CreateCoordLabels()
                                           .Int(0)
                                           .Fixed(0)
                                           .Text(QString()));
-    DrawScreen(*this, 3);
+    RedrawSurface(dmRefresh);
     MouseStep = 0;
     PressLinkButton(*this);
 }

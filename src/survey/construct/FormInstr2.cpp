@@ -4,7 +4,6 @@
 #include "survey/construct/FormInstr2.h"
 
 #include "controls/ExSpeedButton.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/Constructions.h"
 #include "foundation/DelphiFormat.h"
@@ -327,8 +326,7 @@ void TFormInstr2::sbDelTPClick()
                                      .Int(0)
                                      .Text(ConstructionPointObject)
                                      .Str());
-    const QSize size = map->Ui().SurfaceSize();
-    map->Draw(size.width(), size.height(), 2, ddScreen);
+    MainWindow.RedrawSurface(dmRender);
 }
 
 void TFormInstr2::Timer2Timer() { MainWindow.ConstructionPreview(BaseStart, BaseEnd); }

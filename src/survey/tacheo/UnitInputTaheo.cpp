@@ -4,7 +4,6 @@
 
 #include "controls/ExSpeedButton.h"
 #include "dialogs/MainWindowServices.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ErrorTrail.h"
@@ -478,10 +477,8 @@ void TFormInputTaheo::ButtonOkClick()
         if (c == tcSheetRefused)
             return;
     }
-    if (TGeoMap* map = MainWindowPlan()) {
-        const QSize size = map->Ui().SurfaceSize();
-        map->Draw(size.width(), size.height(), 3, ddScreen);
-    }
+    if (TMainWindowServices* window = MainWindowServices())
+        window->RedrawSurface(dmRefresh);
     SetModalResult(mrOk);
 }
 

@@ -1,7 +1,6 @@
 #include "survey/traverse/TraversePlan.h"
 
 #include "dialogs/MainWindowServices.h"
-#include "engine/EngineServices.h"
 #include "engine/GeoMap.h"
 #include "foundation/ErrorTrail.h"
 #include "foundation/ServDialogs.h"
@@ -103,10 +102,8 @@ int AddTraversePlanPoints(const TTraverseTable& table, const std::vector<int>& r
         if (c == tcCreated)
             ++made;
     }
-    TGeoMap* const map = MainWindowPlan();
-    if (made > 0 && map) {
-        const QSize size = map->Ui().SurfaceSize();
-        map->Draw(size.width(), size.height(), 3, ddScreen);
-    }
+    TMainWindowServices* const window = MainWindowServices();
+    if (made > 0 && window)
+        window->RedrawSurface(dmRefresh);
     return made;
 }
