@@ -3,6 +3,8 @@
 #include "mainwindow/MapHooks.h"
 
 #include "controls/core/ExShell.h"
+#include "dialogs/file/UnitCommandDialog.h"
+#include "engine/GeoMap.h"
 #include "engine/draw/MapPainter.h"
 #include "foundation/AppGlobalVar.h"
 #include "foundation/ServDialogs.h"
@@ -30,8 +32,9 @@ TMapHooks& MapHooks()
 
 namespace {
 
-// The question before closing with unsaved changes: "Инфо" shows the journal and keeps
-// the question open, "Сохранить" 6, "Не сохранять" 7; Enter gives 6, Esc 2.
+// The question before closing with unsaved changes: "Инфо" opens the command window on
+// the journal and the main plan and keeps the question open, "Сохранить" 6,
+// "Не сохранять" 7; Enter gives 6, Esc 2.
 class TFormShowQExitDialog : public TDialogBase {
 public:
     TFormShowQExitDialog(const QString& caption, const QString& text)
@@ -48,9 +51,8 @@ public:
         info->setAutoDefault(false);
         Place(info, QRect(8, 154, 90, 28), Qt::LeftEdge | Qt::BottomEdge);
         connect(info, &QPushButton::clicked, this, [] {
-            // The command window is its own issue; until it exists the journal is shown here.
-            ShowMsgDialog(QStringLiteral("Журнал команд"),
-                          CommandLog ? CommandLog->join(QLatin1Char('\r')) : QString());
+            if (MainMap)
+                CommandDlg(CommandLog ? *CommandLog : QStringList(), *MainMap);
         });
         QPushButton* save = AddButton(QStringLiteral("Сохранить"), QRect(214, 154, 96, 28), mrYes);
         AddButton(QStringLiteral("Не сохранять"), QRect(316, 154, 96, 28), mrNo);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -237,6 +239,61 @@ TEST(DrawPainter, FarPointsAreClippedNotOverflowed)
         EXPECT_EQ(PixelRgb(img, x, 30), 0u) << x;
     EXPECT_EQ(PixelRgb(img, 30, 20), Rgb(0x00FF00));
     EXPECT_EQ(PixelRgb(img, 15, 5), Rgb(0x00FFFF));   // the circle's fill
+}
+
+// The one clipper of the painter's strokes and of a pan's look at the strokes across its
+// kept edges: the part within the rectangle, edges included; an end inside is kept to
+// the bit, nothing is left of a segment that only passes the rectangle's box.
+TEST(DrawPainter, SegmentsAreCutToTheRectangle)
+{
+    const QRectF r(0, 0, 100, 50);   // x 0..100, y 0..50
+    const qreal inf = std::numeric_limits<qreal>::infinity();
+    struct Case {
+        const char* Name;
+        QPointF A, B;
+        bool Kept;
+        QPointF ToA, ToB;   // when kept
+    };
+    const Case cases[] = {
+        {"inside", {0.1, 0.3}, {99.7, 49.9}, true, {0.1, 0.3}, {99.7, 49.9}},
+        {"from inside out to the east", {50, 10}, {150, 10}, true, {50, 10}, {100, 10}},
+        {"from the north-west in", {-50, -25}, {50, 25}, true, {0, 0}, {50, 25}},
+        {"through two sides", {-100, 20}, {200, 20}, true, {0, 20}, {100, 20}},
+        {"through two corners", {-10, -5}, {110, 55}, true, {0, 0}, {100, 50}},
+        {"along an edge", {-10, 50}, {110, 50}, true, {0, 50}, {100, 50}},
+        {"touching a corner", {90, 60}, {110, 40}, true, {100, 50}, {100, 50}},
+        {"a point inside", {30, 30}, {30, 30}, true, {30, 30}, {30, 30}},
+        {"beside, parallel", {-10, 60}, {110, 60}, false, {}, {}},
+        {"across the box's corner only", {90, 70}, {130, 30}, false, {}, {}},
+        {"a point outside", {-1, 30}, {-1, 30}, false, {}, {}},
+        {"wholly beyond the west edge", {-30, 10}, {-1e-9, 40}, false, {}, {}},
+        {"no position", {std::nan(""), 10}, {50, 10}, false, {}, {}},
+        {"an end at infinity", {50, 10}, {inf, 10}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QPointF a = c.A, b = c.B;
+        ASSERT_EQ(ClipSegmentTo(r, a, b), c.Kept);
+        // QPointF's == is fuzzy: the ends are compared bit for bit.
+        const auto same = [](const QPointF& p, const QPointF& q) {
+            return std::memcmp(&p, &q, sizeof(QPointF)) == 0;
+        };
+        if (!c.Kept) {
+            // Refused: the ends as they were.
+            EXPECT_TRUE(same(a, c.A));
+            EXPECT_TRUE(same(b, c.B));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(a.x(), c.ToA.x());
+        EXPECT_DOUBLE_EQ(a.y(), c.ToA.y());
+        EXPECT_DOUBLE_EQ(b.x(), c.ToB.x());
+        EXPECT_DOUBLE_EQ(b.y(), c.ToB.y());
+        // An end inside is not moved at all.
+        if (r.contains(c.A))
+            EXPECT_TRUE(same(a, c.A));
+        if (r.contains(c.B))
+            EXPECT_TRUE(same(b, c.B));
+    }
 }
 
 // The dots of a dotted boundary (circles of a pixel or so) came and went with the

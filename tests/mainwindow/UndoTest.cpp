@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "dialogs/file/UnitCommandDialog.h"
+#include "mainwindow/MapHooks.h"
 #include "ui/GsCatcher.h"
 #include "support/ModalScript.h"
 
@@ -222,4 +223,41 @@ TEST(CommandWindow, ExecutesTypedLinesReportsUnknownOnesAndEnterOnlyCloses)
     EXPECT_EQ(errors.Texts[1], QStringLiteral("Не определена команда"));
     EXPECT_TRUE(HasPage(QStringLiteral("Лист 2")));
     EXPECT_FALSE(HasPage(QStringLiteral("Лист 3"))) << "Enter closes without executing";
+}
+
+// Guards "Инфо" of the exit question, which showed the journal in a message box: it
+// opens the command window on the journal and the main plan, and the question stays
+// open for its answer.
+TEST(CommandWindow, TheExitQuestionsInfoOpensItAndTheQuestionStays)
+{
+    TMainWindowRun run;
+    run.Start();
+    NewPage(QStringLiteral("Первый"));
+    ASSERT_TRUE(CommandLog);
+    MapHooks().ShowQExitDialog = nullptr;   // the real question
+    TModalScript script;
+    int listed = -1;
+    bool askedAgain = false;
+    script
+        .Then("TDialogBase",
+              [](QWidget* w) {
+                  ASSERT_EQ(w->objectName(), QStringLiteral("FormShowQExitDialog"));
+                  for (QPushButton* b : w->findChildren<QPushButton*>())
+                      if (b->text() == QStringLiteral("Инфо"))
+                          b->click();
+              })
+        .Then("TFormCommandDialog",
+              [&](QWidget* w) {
+                  listed = static_cast<TFormCommandDialog*>(w)->lbComList->count();
+                  Esc(w);
+              })
+        .Then("TDialogBase", [&](QWidget* w) {
+            askedAgain = w->objectName() == QStringLiteral("FormShowQExitDialog");
+            Esc(w);
+        });
+    EXPECT_EQ(ShowQExitDialog(QStringLiteral("Внимание, несохраненные данные!"), QStringLiteral("Сохранить?")), 2);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, CommandLog->size());
+    EXPECT_GT(listed, 0);
+    EXPECT_TRUE(askedAgain);
 }

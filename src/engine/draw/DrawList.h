@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-// The allocator of a list's plain records: a list grown by resize to be written over
-// whole (AppendAll) is not cleared first, which took the drawing's thread alone some
-// 50 ms a drawing of a large plan.
+// The allocator of a list's plain records: a list grown by resize leaves the new records
+// uninitialised, for a caller that writes them over whole (AppendAll). Trivial records
+// only.
 template <class T>
 struct TUnclearedAllocator : std::allocator<T> {
     TUnclearedAllocator() = default;

@@ -103,11 +103,11 @@ void ForEachInDrawOrder(TGPages& pages, const RDrawSelection& only, Sheet sheet,
         });
 }
 
-// The sign pictures an object paints with their captions, in the order they are painted,
-// each handed to piece(picture, captions): its own; then those of the objects it holds (a
-// polygon's lines, each with its nodes' points, and its points; a line's nodes' points),
-// whose signs are rendered with their owner's and drawn right over it. A text paints
-// none.
+// An object's pieces: the sign pictures it paints, each with its captions, handed to
+// piece(picture, captions) in the order they are painted: its own; then those of the
+// objects it holds (a polygon's lines, each with its nodes' points, and its points; a
+// line's nodes' points), whose signs are rendered with their owner's and drawn right over
+// it. A text has none.
 template <class Piece>
 void ForEachPiece(RGLine& line, Piece piece)
 {

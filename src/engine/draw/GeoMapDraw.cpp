@@ -7,6 +7,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
+#include "engine/draw/DrawSteps.h"
 #include "engine/draw/TileDrawer.h"
 #include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
@@ -78,14 +79,6 @@ int CountObjects(const TGPages& pages, bool withTexts)
         }
     }
     return int(std::min<long long>(n, 0x7FFFFFFF));
-}
-
-// Walks a cursor list from its first item to its last, the cursor on each in turn.
-template <class L, class F>
-void Walk(L& list, F f)
-{
-    for (bool more = list.GoFirstItem(); more; more = list.GoNextItem())
-        f(*list.Item);
 }
 
 QString Seconds(qint64 ms) { return FloatToStrF(ms / 1000.0L, ffFixed, 4, 2); }
@@ -199,6 +192,137 @@ void RenderPlanSigns(TGeoMap& m, const std::function<bool(const void*, const QSt
     const std::vector<TRenderItem> items = DueObjects(m, due);
     RenderObjects(m, items, progress);
 }
+
+namespace {
+
+// Outlines: black one-pixel contours and single pixels, the texts of the layers and of
+// the objects, no automatic captions; layer by layer, each layer's polygons, lines,
+// points and texts in turn.
+void PaintOutlines(TGeoMap& m, const std::function<void()>& tick)
+{
+    TMapPainter& p = *m.Painter;
+    p.SetPen(0, pmCopy, psSolid, 1);
+    p.SetBrush(0xFFFFFF);
+    p.SetBrushClear();
+    std::vector<QPointF> run;
+    const auto texts = [&m](TGTexts& list) {
+        m.HiddenCaption = false;
+        for (const auto& t : list)
+            m.DrawText(t.get());
+    };
+    const auto ring = [&](const TGPolygonNodes& nodes) {
+        p.BeginPolygon();
+        for (const auto& n : nodes)
+            p.Point(PixelOf(m, n->Position));
+        p.DrawPolygon();
+    };
+    const auto polyline = [&](const TGLineNodes& nodes) {
+        run.clear();
+        for (const auto& n : nodes)
+            run.push_back(PixelOf(m, n->Position));
+        p.Polyline(run, false);
+    };
+    Walk(m.Pages, [&](RGPage& page) {
+        if (!page.Visible)
+            return;
+        Walk(page.Layers, [&](RGLayer& layer) {
+            if (!layer.Visible)
+                return;
+            Walk(layer.Polygons, [&](RGPolygon& o) {
+                if (m.PolygonVisible()) {
+                    ring(o.Nodes);
+                    for (const auto& hole : o.Holes)
+                        ring(hole->Nodes);
+                    for (const auto& l : o.InnerLines)
+                        polyline(l->Nodes);
+                    for (const auto& q : o.InnerPoints)
+                        p.Pixel(PixelOf(m, q->Position), 0);
+                    texts(o.InnerTexts);
+                }
+                tick();
+            });
+            Walk(layer.Lines, [&](RGLine& o) {
+                if (m.LineVisible()) {
+                    polyline(o.Nodes);
+                    for (const auto& n : o.Nodes)
+                        for (const auto& q : n->NodePoints)
+                            p.Pixel(PixelOf(m, q->Position), 0);
+                    texts(o.InnerTexts);
+                }
+                tick();
+            });
+            Walk(layer.Points, [&](RGPoint& o) {
+                if (m.PointVisible()) {
+                    p.Pixel(PixelOf(m, o.Position), 0);
+                    texts(o.InnerTexts);
+                }
+                tick();
+            });
+            Walk(layer.Texts, [&](RGText& t) {
+                if (m.TextVisible())
+                    m.DrawText(&t);
+                tick();
+            });
+        });
+    });
+}
+
+}  // namespace
+
+RDrawTimes PaintLayerStack(TGeoMap& m, const RLayerStack& stack)
+{
+    const std::function<void()> tick = stack.Tick ? stack.Tick : [] {};
+    RDrawTimes times;
+    QElapsedTimer clock;
+    clock.start();
+    if (stack.Dest != ddDxf) {
+        if (stack.Start)
+            stack.Start(CountObjects(m.Pages, false), false);
+        PaintRasters(m, stack.Tick);
+    }
+    if (FramesUnderObjects(m))
+        m.PaintPlanCross(stack.Dest);
+    qint64 frames = clock.restart();
+
+    if (stack.Start)
+        stack.Start(CountObjects(m.Pages, true), true);
+    bool gridDrawn = false;
+    const auto gridSheet = [&](const RGPage& page) {
+        if (!gridDrawn && GridUnderSheet(m, page)) {
+            m.PaintCoordCross(stack.Dest);
+            gridDrawn = true;
+        }
+    };
+    if (stack.Objects == RLayerStack::TObjects::Signs) {
+        if (!PaintObjectsInShares(m, tick, stack.Only, stack.Within, stack.Area))
+            ForEachInDrawOrder(m.Pages, stack.Only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
+                if (ShownNow(m, kind))
+                    PaintObject(m, o, stack.Within);
+                tick();
+            });
+    } else if (stack.Objects == RLayerStack::TObjects::Outlines) {
+        PaintOutlines(m, tick);
+    }
+    if (m.ShowNodes)
+        PaintNodeMarksInOrder(m, stack.Only);
+    times.Draw = clock.restart();
+
+    if (FramesOverObjects(m))
+        m.PaintPlanCross(stack.Dest);
+    frames += clock.restart();
+    times.Frames = frames;
+    if (stack.Dest == ddPrinter && m.PrintHeaderOn)
+        m.PrintHeader();
+    if (!gridDrawn && m.ShowCoordCross)
+        m.PaintCoordCross(stack.Dest);
+    times.Grid = clock.restart();
+    return times;
+}
+
+void RenderAnew(TGeoMap& m, RGPoint* o) { m.Symbols->RenderPoint(o); }
+void RenderAnew(TGeoMap& m, RGLine* o) { m.Symbols->RenderLine(o); }
+void RenderAnew(TGeoMap& m, RGPolygon* o) { m.Symbols->RenderPolygon(o); }
+void RenderAnew(TGeoMap& m, RGText* o) { m.DrawText(o, true); }
 
 void ShowDrawTimes(TEngineServices& ui, const RDrawTimes& t)
 {
@@ -315,139 +439,27 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     DropReplacedSheets();
 
     // 9. Mode 7: the marked object alone, seen or not; a marker naming nothing renders
-    // nothing.
-    if (dmode == 7 && Pages.GoItem(EditedPage) && Pages.Item->Layers.GoItem(EditedLayer)) {
-        RGLayer& layer = *Pages.Item->Layers.Item;
-        const auto go = [this](auto& list) {
-            return EditedObject < 0 ? list.GoLastItem() : list.GoItem(EditedObject);
-        };
-        if (EditedKind == 0 && go(layer.Points)) {
-            due(layer.Points.Item, QString());
-            Symbols->RenderPoint(layer.Points.Item);
-        } else if (EditedKind == 1 && go(layer.Lines)) {
-            due(layer.Lines.Item, QString());
-            Symbols->RenderLine(layer.Lines.Item);
-        } else if (EditedKind == 2 && go(layer.Polygons)) {
-            due(layer.Polygons.Item, QString());
-            Symbols->RenderPolygon(layer.Polygons.Item);
-        }
-    }
+    // nothing. A text is measured as the drawing draws it.
+    if (dmode == 7)
+        VisitMarked(*this, [&](auto* o, std::uint8_t kind, int) {
+            if (kind == ekText)
+                return;
+            due(o, QString());
+            RenderAnew(*this, o);
+        });
     const qint64 renderTime = clock.restart();
 
-    // 11. Rasters under everything.
-    if (dDest != ddDxf) {
-        progress.Start(CountObjects(Pages, false), QPoint(0, 20), false);
-        PaintRasters(*this, [&] { progress.Tick(); });
-    }
-    // 12. Sheet frames under the objects at large scales.
-    if (FramesUnderObjects(*this))
-        PaintPlanCross(dDest);
-    qint64 frameTime = clock.restart();
-
-    // 13, 14. Objects.
-    progress.Start(CountObjects(Pages, true), QPoint(0, 20), true);
+    // 11-18. The layers, rasters to grid.
+    RLayerStack stack;
+    stack.Dest = dDest;
+    stack.Objects = dDest == ddDxf ? RLayerStack::TObjects::None
+                    : full         ? RLayerStack::TObjects::Signs
+                                   : RLayerStack::TObjects::Outlines;
+    stack.Start = [&](int count, bool smooth) { progress.Start(count, QPoint(0, 20), smooth); };
+    stack.Tick = [&] { progress.Tick(); };
     ScreenNodes.DeleteAll();
-    bool gridDrawn = false;
-    const auto gridSheet = [&](const RGPage& page) {
-        if (!gridDrawn && GridUnderSheet(*this, page)) {
-            PaintCoordCross(dDest);
-            gridDrawn = true;
-        }
-    };
-    if (dDest != ddDxf && full) {
-        if (!PaintObjectsInShares(*this, [&] { progress.Tick(); }))
-            ForEachInDrawOrder(Pages, RDrawSelection::Every(), gridSheet, [&](auto& o, auto kind, std::int32_t) {
-                if (ShownNow(*this, kind))
-                    PaintObject(*this, o);
-                progress.Tick();
-            });
-    } else if (dDest != ddDxf) {
-        // Outlines: black one-pixel contours and single pixels, the texts of the layers
-        // and of the objects, no automatic captions; layer by layer, each layer's
-        // polygons, lines, points and texts in turn.
-        TMapPainter& p = *Painter;
-        p.SetPen(0, pmCopy, psSolid, 1);
-        p.SetBrush(0xFFFFFF);
-        p.SetBrushClear();
-        std::vector<QPointF> run;
-        const auto texts = [this](TGTexts& list) {
-            HiddenCaption = false;
-            for (const auto& t : list)
-                DrawText(t.get());
-        };
-        const auto ring = [&](const TGPolygonNodes& nodes) {
-            p.BeginPolygon();
-            for (const auto& n : nodes)
-                p.Point(PixelOf(*this, n->Position));
-            p.DrawPolygon();
-        };
-        const auto polyline = [&](const TGLineNodes& nodes) {
-            run.clear();
-            for (const auto& n : nodes)
-                run.push_back(PixelOf(*this, n->Position));
-            p.Polyline(run, false);
-        };
-        Walk(Pages, [&](RGPage& page) {
-            if (!page.Visible)
-                return;
-            Walk(page.Layers, [&](RGLayer& layer) {
-                if (!layer.Visible)
-                    return;
-                Walk(layer.Polygons, [&](RGPolygon& o) {
-                    if (PolygonVisible()) {
-                        ring(o.Nodes);
-                        for (const auto& hole : o.Holes)
-                            ring(hole->Nodes);
-                        for (const auto& l : o.InnerLines)
-                            polyline(l->Nodes);
-                        for (const auto& q : o.InnerPoints)
-                            p.Pixel(PixelOf(*this, q->Position), 0);
-                        texts(o.InnerTexts);
-                    }
-                    progress.Tick();
-                });
-                Walk(layer.Lines, [&](RGLine& o) {
-                    if (LineVisible()) {
-                        polyline(o.Nodes);
-                        for (const auto& n : o.Nodes)
-                            for (const auto& q : n->NodePoints)
-                                p.Pixel(PixelOf(*this, q->Position), 0);
-                        texts(o.InnerTexts);
-                    }
-                    progress.Tick();
-                });
-                Walk(layer.Points, [&](RGPoint& o) {
-                    if (PointVisible()) {
-                        p.Pixel(PixelOf(*this, o.Position), 0);
-                        texts(o.InnerTexts);
-                    }
-                    progress.Tick();
-                });
-                Walk(layer.Texts, [&](RGText& t) {
-                    if (TextVisible())
-                        DrawText(&t);
-                    progress.Tick();
-                });
-            });
-        });
-    }
-
-    // 15. Node marks, for DXF too.
-    if (ShowNodes)
-        PaintNodeMarksInOrder(*this, RDrawSelection::Every());
-    const qint64 drawTime = clock.restart();
-
-    // 16. Sheet frames over the objects at small scales.
-    if (FramesOverObjects(*this))
-        PaintPlanCross(dDest);
-    frameTime += clock.restart();
-    // 17. The printed page's header.
-    if (dDest == ddPrinter && PrintHeaderOn)
-        PrintHeader();
-    // 18. The grid over everything, unless a "^" sheet put it under itself.
-    if (!gridDrawn && ShowCoordCross)
-        PaintCoordCross(dDest);
-    const qint64 gridTime = clock.restart();
+    const RDrawTimes layers = PaintLayerStack(*this, stack);
+    clock.restart();
 
     // 19, 20. The snapping nodes and the copy to the surface.
     // ---- The picture on hand and its extents (draw/PictureOnHand.h) ----
@@ -464,7 +476,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const qint64 copyTime = clock.restart();
 
     // 21. Timings and counts.
-    ShowDrawTimes(ui, {renderTime, drawTime, gridTime, frameTime, copyTime});
+    ShowDrawTimes(ui, {renderTime, layers.Draw, layers.Grid, layers.Frames, copyTime});
     ShowDrawCounts(*this);
     // 22. The flag and the cursor: TEnd.
 }

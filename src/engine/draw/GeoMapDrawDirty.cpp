@@ -7,21 +7,12 @@
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
+#include "engine/draw/DrawSteps.h"
 #include "semantics/signs/Symbols.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-template <class L>
-auto* ItemAt(L& list, int index)
-{
-    return index < 0 ? (list.GoLastItem() ? list.Item : nullptr) : (list.GoItem(index) ? list.Item : nullptr);
-}
-
-}  // namespace
 
 QRect ExtentPixelsIn(const TGeoMap& map, const TObjectExtent& box, const QRect& bound)
 {
@@ -75,42 +66,17 @@ bool TGeoMap::DrawDirty(int W, int H)
     // picture shows it, and as the object kept it) and after, and what went.
     TObjectExtent dirty = PictureOnHand.TakeGoing();
     const void* changed = nullptr;
-    const auto before = [&](std::uint8_t kind, int index) {
+    // The object's box before its sign is rendered (a text: measured) anew and after.
+    VisitMarked(*this, [&](auto* o, std::uint8_t kind, int index) {
+        changed = o;
         if (const auto e = PictureOnHand.Grid()->Find(EditedPage, EditedLayer, kind, index))
             dirty.Add(e->Box);
-    };
-    if (Pages.GoItem(EditedPage) && Pages.Item->Layers.GoItem(EditedLayer)) {
-        RGLayer& layer = *Pages.Item->Layers.Item;
-        const auto foreign = [this](const void* object) {
-            if (!ForeignSigns.isEmpty())
-                ForeignSigns.remove(object);
-        };
-        // The object's box before its sign is rendered (a text: measured) anew and after.
-        const auto redo = [&](auto& list, std::uint8_t kind, auto render) {
-            if (auto* o = ItemAt(list, EditedObject)) {
-                changed = o;
-                before(kind, list.GetIndex());
-                dirty.Add(TObjectExtents::BoxOf(*o));
-                foreign(o);
-                render(o);
-                dirty.Add(TObjectExtents::BoxOf(*o));
-            }
-        };
-        if (EditedKind == 0) {
-            redo(layer.Points, ekPoint, [this](RGPoint* o) { Symbols->RenderPoint(o); });
-        } else if (EditedKind == 1) {
-            redo(layer.Lines, ekLine, [this](RGLine* o) { Symbols->RenderLine(o); });
-        } else if (EditedKind == 2) {
-            redo(layer.Polygons, ekPolygon, [this](RGPolygon* o) { Symbols->RenderPolygon(o); });
-        } else if (EditedKind == 3) {
-            // A text has no sign: it is measured anew, which painting nothing does.
-            redo(layer.Texts, ekText, [this](RGText* o) {
-                HiddenCaption = true;
-                DrawText(o);
-                HiddenCaption = false;
-            });
-        }
-    }
+        dirty.Add(TObjectExtents::BoxOf(*o));
+        if (!ForeignSigns.isEmpty())
+            ForeignSigns.remove(o);
+        RenderAnew(*this, o);
+        dirty.Add(TObjectExtents::BoxOf(*o));
+    });
     times.Render = clock.restart();
 
     // The grid brought up to the edit rather than built again over the whole plan: at

@@ -10,6 +10,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/DrawOrder.h"
+#include "engine/draw/DrawSteps.h"
 #include "engine/draw/CoordGrid.h"
 #include "engine/draw/ViewPixel.h"
 #include "engine/draw/WalkShares.h"
@@ -31,13 +32,6 @@ namespace {
 constexpr int CellPixels = 128;
 // Beyond this share of the picture to draw again, the whole drawing is as cheap.
 constexpr double MostOfThePicture = 0.6;
-
-template <class L, class F>
-void Walk(L& list, F f)
-{
-    for (bool more = list.GoFirstItem(); more; more = list.GoNextItem())
-        f(*list.Item);
-}
 
 }  // namespace
 
@@ -87,9 +81,7 @@ bool TGeoMap::DrawShifted(int W, int H)
                 return;
             Walk(layer.Texts, [&](RGText& t) {
                 if (!t.FrameValid && TextVisible()) {
-                    HiddenCaption = true;
-                    DrawText(&t);
-                    HiddenCaption = false;
+                    RenderAnew(*this, &t);
                     measured = true;
                 }
             });
@@ -154,27 +146,9 @@ bool TGeoMap::DrawShifted(int W, int H)
         const qreal reach = width / 2 + ExtentMarginPixels + 2 + step / 2;
         const QRectF held = QRectF(kept).adjusted(-reach, -reach, reach, reach);
         // Only the part of the stroke near the kept part matters.
-        const qreal dxs = b.x() - a.x(), dys = b.y() - a.y();
-        qreal t0 = 0, t1 = 1;
-        const qreal pq[4][2] = {{-dxs, a.x() - held.left()},
-                                {dxs, held.right() - a.x()},
-                                {-dys, a.y() - held.top()},
-                                {dys, held.bottom() - a.y()}};
-        for (const auto& [pp, qq] : pq) {
-            if (pp == 0) {
-                if (qq < 0)
-                    return;
-                continue;
-            }
-            const qreal t = qq / pp;
-            if (pp < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return;
-        }
-        const QPointF from(a.x() + t0 * dxs, a.y() + t0 * dys), to(a.x() + t1 * dxs, a.y() + t1 * dys);
+        QPointF from = a, to = b;
+        if (!ClipSegmentTo(held, from, to))
+            return;
         const qreal length = std::hypot(to.x() - from.x(), to.y() - from.y());
         const int samples = int(std::ceil(length / step)) + 1;
         for (int k = 0; k <= samples; ++k) {
@@ -182,8 +156,8 @@ bool TGeoMap::DrawShifted(int W, int H)
             markRect(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
         }
     };
-    // The view's terms taken once: the pictures across the edges hold some 200,000 strokes
-    // on a large plan.
+    // The view's terms taken once for every stroke's ends (TViewPixel), not looked up
+    // again for each.
     const TViewPixel pixel(*this);
     const auto markPicture = [&](const TVpLayers& pict) {
         for (const auto& layer : pict) {
@@ -347,33 +321,14 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
     grid.Query(box, found);
     const RDrawSelection only = RDrawSelection::Of(grid, found);
     Painter->FillRect(area, BackColor);
-    // Rasters under everything (a pan with a raster shown draws the whole picture, so
-    // only the redraw of an edit finds any).
-    PaintRasters(*this);
-    if (FramesUnderObjects(*this))
-        PaintPlanCross(ddScreen);
-    bool gridDrawn = false;
-    const auto gridSheet = [&](const RGPage& page) {
-        if (!gridDrawn && GridUnderSheet(*this, page)) {
-            PaintCoordCross(ddScreen);
-            gridDrawn = true;
-        }
-    };
     // A measured caption whose frame stays off the box paints nothing in the area (its
     // object's extent is made of such frames, and a free text is found by the same box):
     // drawing it would cost most of the part. One not measured yet is drawn, which
-    // measures it as the whole drawing does.
-    // A part along a kept edge holds thousands of objects on a large plan: walked in
-    // shares on the workers, as the whole drawing walks.
-    if (!PaintObjectsInShares(*this, [] {}, only, &box, area))
-        ForEachInDrawOrder(Pages, only, gridSheet, [&](auto& o, auto kind, std::int32_t) {
-            if (ShownNow(*this, kind))
-                PaintObject(*this, o, &box);
-        });
-    if (ShowNodes)
-        PaintNodeMarksInOrder(*this, only);
-    if (FramesOverObjects(*this))
-        PaintPlanCross(ddScreen);
-    if (!gridDrawn && ShowCoordCross)
-        PaintCoordCross(ddScreen);
+    // measures it as the whole drawing does. Rasters are found only by the redraw of an
+    // edit: a pan with a raster shown draws the whole picture.
+    RLayerStack stack;
+    stack.Only = only;
+    stack.Within = &box;
+    stack.Area = area;
+    PaintLayerStack(*this, stack);
 }

@@ -135,23 +135,25 @@ RPending& Pending()
 
 }  // namespace
 
-// The store under one lock. Lookups take it shared, additions alone; records never move
-// while a caption may hold them: Trim and Clear take the cache's use lock alone, which
-// every caption drawn (every open batch) holds shared. The last-used numbers are written
-// under the shared lock, atomically.
+// The store and what guards it. The four locks are taken in one order: Use, then
+// HandOverMutex, then Mutex (a thread holding one takes only those after it); FontMutex
+// is taken with none of the others held, and takes none.
+//   Use: held shared by every caption being drawn and every open batch, whose records
+//     must stay where they are; taken alone only to move or drop records (Trim, Clear).
+//   HandOverMutex: threads hand their pending records over one at a time, so that the
+//     glyph table can be grown for them under Mutex shared: no other thread adds to it
+//     meanwhile.
+//   Mutex: over Store and Bound; lookups take it shared, additions alone. The last-used
+//     stamps are written under it shared, atomically (TGlyphStore::Stamp).
+//   FontMutex: over FontIds alone: each worker asks for font numbers as it meets a font,
+//     and taking Mutex alone for that stopped every caption.
 struct TGlyphCache::TData {
-    // Taken alone only to move or drop records (Trim, Clear): before Mutex, and before
-    // HandOverMutex.
     std::shared_mutex Use;
-    mutable std::shared_mutex Mutex;
-    // The fonts' numbers, under a lock of their own: each worker asks for them as it
-    // meets a font, and taking the cache's lock alone for that stopped every caption.
-    std::mutex FontMutex;
-    QHash<QString, std::uint32_t> FontIds;
-    TGlyphStore Store;
-    // Threads hand their pending records over one at a time, so that the glyph table can be
-    // grown for them under the shared lock: no other thread adds to it meanwhile.
     std::mutex HandOverMutex;
+    mutable std::shared_mutex Mutex;
+    std::mutex FontMutex;
+    QHash<QString, std::uint32_t> FontIds;   // under FontMutex
+    TGlyphStore Store;                       // under Mutex
     std::size_t Bound = DefaultBound;
 
     // Under the lock held alone: what a thread's batch made, where the cache lacks it

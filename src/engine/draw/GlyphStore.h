@@ -55,74 +55,114 @@ private:
     std::uint32_t Used = SlabWords;
 };
 
-// Record numbers by hash, linear probing; a slot's hash is compared before its record.
-class TIndex {
-public:
-    struct RSlot {
-        std::uint32_t Hash;
-        std::uint32_t Ref;
-    };
-
-    template <class Match>
-    std::uint32_t Find(std::uint32_t hash, const Match& match) const
-    {
-        if (Slots.empty())
-            return NoRecord;
-        const std::size_t mask = Slots.size() - 1;
-        for (std::size_t i = Home(hash) & mask;; i = (i + 1) & mask) {
-            const RSlot& s = Slots[i];
-            if (s.Ref == NoRecord)
-                return NoRecord;
-            if (s.Hash == hash && match(s.Ref))
-                return s.Ref;
-        }
-    }
-    // A record not in the table yet.
-    void Insert(std::uint32_t hash, std::uint32_t ref)
-    {
-        if ((Count + 1) * 5 > Slots.size() * 4)
-            Grow();
-        Place(hash, ref);
-        ++Count;
-    }
-    std::size_t Size() const { return Count; }
-    std::size_t Bytes() const { return Slots.capacity() * sizeof(RSlot); }
-    const std::vector<RSlot>& All() const { return Slots; }
-    void Clear()
-    {
-        std::vector<RSlot>().swap(Slots);
-        Count = 0;
-    }
-
-private:
-    static std::size_t Home(std::uint32_t hash) { return std::size_t((hash * 0x9E3779B1u) ^ (hash >> 15)); }
-    void Place(std::uint32_t hash, std::uint32_t ref)
-    {
-        const std::size_t mask = Slots.size() - 1;
-        std::size_t i = Home(hash) & mask;
-        while (Slots[i].Ref != NoRecord)
-            i = (i + 1) & mask;
-        Slots[i] = {hash, ref};
-    }
-    void Grow()
-    {
-        std::vector<RSlot> old(std::max<std::size_t>(64, Slots.size() * 2), RSlot{0, NoRecord});
-        old.swap(Slots);
-        for (const RSlot& s : old)
-            if (s.Ref != NoRecord)
-                Place(s.Hash, s.Ref);
-    }
-
-    std::vector<RSlot> Slots;   // a power of two long, or empty
-    std::size_t Count = 0;
-};
-
 inline std::uint32_t Mix32(std::uint64_t v)
 {
     v = (v ^ (v >> 31)) * 0x7fb5d329728ea185ull;
     v = (v ^ (v >> 27)) * 0x81dadef4bc2dd44dull;
     return std::uint32_t(v ^ (v >> 33));
 }
+
+// The store's open-addressing tables: slots of type S in a table a power of two long (or
+// empty), grown to twice its length when an insert would fill more than four fifths of
+// it, probed linearly from a key's home slot. Rules gives the empty slot (Empty), tells
+// one (IsEmpty), and gives the home of a full slot's key (Home), whatever the table's
+// length.
+template <class S, class Rules>
+class TProbeTable {
+public:
+    // The first slot from home on for which match holds; null at the first empty one.
+    template <class Match>
+    const S* Find(std::size_t home, const Match& match) const
+    {
+        if (Slots.empty())
+            return nullptr;
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = home & mask;; i = (i + 1) & mask) {
+            const S& s = Slots[i];
+            if (Rules::IsEmpty(s))
+                return nullptr;
+            if (match(s))
+                return &s;
+        }
+    }
+    // A slot whose key is not in the table yet.
+    void Insert(const S& slot)
+    {
+        if ((Count + 1) * 5 > Slots.size() * 4) {
+            std::vector<S> grown = Grown(1);
+            Adopt(grown);
+        }
+        Place(Slots, slot);
+        ++Count;
+    }
+    // The table rehashed into room for extra more slots; empty when it has the room.
+    // Built apart, so that the cache's lock need not be held alone for it.
+    std::vector<S> Grown(std::size_t extra) const
+    {
+        std::size_t size = Slots.size();
+        while ((Count + extra) * 5 > size * 4)
+            size = std::max<std::size_t>(64, size * 2);
+        if (size == Slots.size())
+            return {};
+        std::vector<S> grown(size, Rules::Empty);
+        for (const S& s : Slots)
+            if (!Rules::IsEmpty(s))
+                Place(grown, s);
+        return grown;
+    }
+    // grown: Grown of this table as it is now.
+    void Adopt(std::vector<S>& grown) { Slots.swap(grown); }
+    std::size_t Size() const { return Count; }
+    std::size_t Bytes() const { return Slots.capacity() * sizeof(S); }
+    const std::vector<S>& All() const { return Slots; }   // Rules::IsEmpty tells the empty slots
+    void Clear()
+    {
+        std::vector<S>().swap(Slots);
+        Count = 0;
+    }
+
+private:
+    static void Place(std::vector<S>& table, const S& slot)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = Rules::Home(slot) & mask;
+        while (!Rules::IsEmpty(table[i]))
+            i = (i + 1) & mask;
+        table[i] = slot;
+    }
+
+    std::vector<S> Slots;
+    std::size_t Count = 0;
+};
+
+// A record number under its hash; an empty slot names no record.
+struct RIndexSlot {
+    std::uint32_t Hash;
+    std::uint32_t Ref;
+};
+struct RIndexSlotRules {
+    static constexpr RIndexSlot Empty{0, NoRecord};
+    static bool IsEmpty(const RIndexSlot& s) { return s.Ref == NoRecord; }
+    static std::size_t Home(const RIndexSlot& s) { return HomeOf(s.Hash); }
+    static std::size_t HomeOf(std::uint32_t hash) { return std::size_t((hash * 0x9E3779B1u) ^ (hash >> 15)); }
+};
+
+// Record numbers by hash; a slot's hash is compared before its record.
+class TIndex : public TProbeTable<RIndexSlot, RIndexSlotRules> {
+public:
+    using RSlot = RIndexSlot;
+
+    template <class Match>
+    std::uint32_t Find(std::uint32_t hash, const Match& match) const
+    {
+        const RSlot* s = TProbeTable::Find(RIndexSlotRules::HomeOf(hash), [&](const RSlot& slot) {
+            return slot.Hash == hash && match(slot.Ref);
+        });
+        return s ? s->Ref : NoRecord;
+    }
+    // A record not in the table yet.
+    void Insert(std::uint32_t hash, std::uint32_t ref) { TProbeTable::Insert(RSlot{hash, ref}); }
+};
 
 inline std::uint32_t Words(std::size_t bytes) { return std::uint32_t((bytes + 3) / 4); }
 
@@ -223,9 +263,16 @@ inline QString TextOf(const RTextHead& h)
 
 inline std::uint32_t TextHash(std::uint32_t font, const QString& text) { return Mix32(qHash(text, font) ^ font); }
 
+// A glyph slot: 0 is empty; the key is the slot's upper 40 bits.
+struct RGlyphSlotRules {
+    static constexpr std::uint64_t Empty = 0;
+    static bool IsEmpty(std::uint64_t s) { return s == 0; }
+    static std::size_t Home(std::uint64_t s) { return Mix32(s >> 24); }
+};
+
 // Masks by turn and glyph: a slot of 64 bits holds the key whole (the turn's number + 1 in
 // 24 bits, the glyph in 16) and the mask's record in 24 bits, or Blank or Large.
-class TGlyphIndex {
+class TGlyphIndex : public TProbeTable<std::uint64_t, RGlyphSlotRules> {
 public:
     static constexpr std::uint32_t MaxTurns = (1u << 24) - 2;
     static constexpr std::uint32_t MaxRef = (1u << 24) - 3;
@@ -235,78 +282,22 @@ public:
     // The record, Blank or Large of the glyph; NoRecord when absent.
     std::uint32_t Find(std::uint32_t turn, std::uint16_t glyph) const
     {
-        if (Slots.empty())
-            return NoRecord;
         const std::uint64_t key = Key(turn, glyph);
-        const std::size_t mask = Slots.size() - 1;
-        for (std::size_t i = Home(key) & mask;; i = (i + 1) & mask) {
-            const std::uint64_t s = Slots[i];
-            if (s == 0)
-                return NoRecord;
-            if ((s >> 24) == key)
-                return std::uint32_t(s & 0xffffff);
-        }
+        const std::uint64_t* s =
+            TProbeTable::Find(Mix32(key), [key](std::uint64_t slot) { return (slot >> 24) == key; });
+        return s ? RefOf(*s) : NoRecord;
     }
     // A glyph not in the table yet; ref at most MaxRef, or Blank or Large.
     void Insert(std::uint32_t turn, std::uint16_t glyph, std::uint32_t ref)
     {
-        if ((Count + 1) * 5 > Slots.size() * 4)
-            Grow();
-        Place((Key(turn, glyph) << 24) | ref);
-        ++Count;
+        TProbeTable::Insert((Key(turn, glyph) << 24) | ref);
     }
-    // The table rehashed into room for extra more glyphs; empty when it has the room.
-    // Built apart, so that the cache's lock need not be held alone for it.
-    std::vector<std::uint64_t> Grown(std::size_t extra) const
-    {
-        std::size_t size = Slots.size();
-        while ((Count + extra) * 5 > size * 4)
-            size = std::max<std::size_t>(64, size * 2);
-        if (size == Slots.size())
-            return {};
-        std::vector<std::uint64_t> grown(size, 0);
-        for (const std::uint64_t s : Slots)
-            if (s != 0)
-                Place(grown, s);
-        return grown;
-    }
-    // grown: Grown of this table as it is now.
-    void Adopt(std::vector<std::uint64_t>& grown) { Slots.swap(grown); }
     static std::uint32_t TurnOf(std::uint64_t slot) { return std::uint32_t(slot >> 40) - 1; }
     static std::uint16_t GlyphOf(std::uint64_t slot) { return std::uint16_t(slot >> 24); }
     static std::uint32_t RefOf(std::uint64_t slot) { return std::uint32_t(slot & 0xffffff); }
-    std::size_t Size() const { return Count; }
-    std::size_t Bytes() const { return Slots.capacity() * sizeof(std::uint64_t); }
-    const std::vector<std::uint64_t>& All() const { return Slots; }   // 0: an empty slot
-    void Clear()
-    {
-        std::vector<std::uint64_t>().swap(Slots);
-        Count = 0;
-    }
 
 private:
     static std::uint64_t Key(std::uint32_t turn, std::uint16_t glyph) { return (std::uint64_t(turn + 1) << 16) | glyph; }
-    static std::size_t Home(std::uint64_t key) { return Mix32(key); }
-    static void Place(std::vector<std::uint64_t>& table, std::uint64_t slot)
-    {
-        const std::size_t mask = table.size() - 1;
-        std::size_t i = Home(slot >> 24) & mask;
-        while (table[i] != 0)
-            i = (i + 1) & mask;
-        table[i] = slot;
-    }
-    void Place(std::uint64_t slot) { Place(Slots, slot); }
-    void Grow()
-    {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(64, Slots.size() * 2), 0);
-        old.swap(Slots);
-        for (const std::uint64_t s : old)
-            if (s != 0)
-                Place(s);
-    }
-
-    std::vector<std::uint64_t> Slots;   // a power of two long, or empty
-    std::size_t Count = 0;
 };
 
 // A caption shaped as drawText shapes it: its glyphs with their positions along the

@@ -215,16 +215,15 @@ QRectF TMapPainter::ClipRect() const
     return QRectF(-margin, -margin, w + 2 * margin, h + 2 * margin);
 }
 
-// Liang and Barsky: the part of a-b inside the clip rectangle; false when none.
-bool TMapPainter::ClipSegment(QPointF& a, QPointF& b) const
+bool ClipSegmentTo(const QRectF& r, QPointF& a, QPointF& b)
 {
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return false;
-    const QRectF r = ClipRect();
     // Both ends inside: the segment as it is (what the cut below leaves of it too).
     if (a.x() >= r.left() && a.x() <= r.right() && a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
         b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom())
         return true;
+    // Liang and Barsky: the segment's parameter cut by each side's half-plane in turn.
     const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
     qreal t0 = 0, t1 = 1;
     const qreal p[4] = {-dx, dx, -dy, dy};
@@ -250,6 +249,8 @@ bool TMapPainter::ClipSegment(QPointF& a, QPointF& b) const
         b = QPointF(from.x() + t1 * dx, from.y() + t1 * dy);
     return true;
 }
+
+bool TMapPainter::ClipSegment(QPointF& a, QPointF& b) const { return ClipSegmentTo(ClipRect(), a, b); }
 
 // Sutherland and Hodgman, edge by edge: the ring cut to the clip rectangle. The edges it
 // adds lie outside the picture, so the fill inside it is the same.

@@ -26,6 +26,11 @@
 #include <memory>
 #include <vector>
 
+// The part of segment a-b within r (edges included), left in a and b; an end inside r
+// stays exactly as it was. False, a and b as they were, when none of it is within r or
+// an end is not finite.
+bool ClipSegmentTo(const QRectF& r, QPointF& a, QPointF& b);
+
 class TPlainSink;
 class TRecordSink;
 class TTeeSink;
@@ -142,7 +147,7 @@ private:
         }
     }
     QRectF ClipRect() const;
-    bool ClipSegment(QPointF& a, QPointF& b) const;
+    bool ClipSegment(QPointF& a, QPointF& b) const;   // ClipSegmentTo the clip rectangle
     void ClipRing(std::vector<QPointF>& ring);
     // The box every pixel of a stroke through points may paint.
     QRect StrokeBox(const QPoint* points, qsizetype count) const;

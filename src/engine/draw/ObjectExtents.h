@@ -1,10 +1,11 @@
 // Which objects of a plan meet a rectangle: a uniform grid over the extent of every
 // object of every sheet and layer (the box of what it paints, which the sign renderer
 // keeps on the object; a text's frame; the geometry of an object not rendered yet).
-// Kept by the plan document as of its last screen drawing (TGeoMap::Extents), rebuilt by
-// a whole drawing, brought up to one edit by the redraw of what it touched (Refresh: the
-// edited object's box, objects gone and added), read by the hit test while no command
-// has run since. Only the thread that owns the plan touches it.
+// Kept by the picture on hand as of the plan's last screen drawing (TPictureOnHand, reached
+// through TGeoMap::CurrentExtents), built again by a whole drawing when out of date,
+// brought up to one edit by the redraw of what it touched (Refresh: the edited object's
+// box, objects gone and added), read by the hit test while no command has run since. Only
+// the thread that owns the plan touches it.
 #pragma once
 
 #include "foundation/GeoDataObjects.h"

@@ -104,7 +104,6 @@ void TRecordSink::Begin(TDrawList& list, const QRect& cull, std::uint64_t record
     Cull = cull;
     Recording = recording;
     StateIndex = 0;
-    LeftOutCount = 0;
 }
 
 void TRecordSink::Line(const QPoint& a, const QPoint& b, const QRect& box)

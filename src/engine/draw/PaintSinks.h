@@ -52,16 +52,9 @@ public:
     // picture; recording numbers the recording (the fonts' numbers in the list are kept
     // on the painter's fine fonts by it).
     void Begin(TDrawList& list, const QRect& cull, std::uint64_t recording);
-    // Primitives left out since Begin.
-    std::size_t LeftOut() const { return LeftOutCount; }
 
     bool TakesBoxes() const override { return true; }
-    bool Skip(const QRect& box) override
-    {
-        const bool out = !box.intersects(Cull);
-        LeftOutCount += out ? 1 : 0;
-        return out;
-    }
+    bool Skip(const QRect& box) override { return !box.intersects(Cull); }
     void State(const TPenState& state) override { StateIndex = List->State(state); }
     void Line(const QPoint& a, const QPoint& b, const QRect& box) override;
     void Polyline(const QPoint* points, int count, const QRect& box) override;
@@ -77,7 +70,6 @@ private:
     QRect Cull;
     std::uint64_t Recording = 0;
     std::uint32_t StateIndex = 0;
-    std::size_t LeftOutCount = 0;
 };
 
 // Hands every primitive to two sinks, first then second; leaves none out.

@@ -178,9 +178,8 @@ void TPictureOnHand::NoteWhole(TGeoMap& map, int W, int H, bool withSigns)
     DrawnWith = RPictureState::Of(map, W, H);
     Going.Clear();
     // The drawing measured the texts it drew: a grid built before holds their anchors
-    // alone. Built again only when a frame was measured since: the texts out of view stay
-    // unmeasured, and the grid of a large plan built anew after every drawing took the
-    // tiles' cores from them for 0.1-0.2 s.
+    // alone. Built again only when a frame was measured since the grid was last brought
+    // up to date, not while a text is still unmeasured: the texts out of view always are.
     if (Extents && Extents->Unmeasured() > 0 && map.TextsMeasured != MeasuredAtGrid)
         Extents.reset();
     GridFor(map.Pages, map.ExtentKeyNow());

@@ -56,6 +56,9 @@ struct RPanShift {
     TGeoPoint OldAreaMax;
 };
 
+// The picture on hand: the screen picture the last drawing left in TGeoMap::Bitmap, as
+// the drawings that continue it rather than draw it anew (the redraw of an edit, a
+// shifted pan) must know it. One per plan (TGeoMap::PictureOnHand).
 class TPictureOnHand {
 public:
     // The continuing drawings, each 1 (on) or 0: the plain drawing the fast one is
