@@ -65,7 +65,7 @@ public:
         Holder* items = Items();
         for (int i = 0; i < Head()->Count; ++i)
             items[i].~Holder();
-        ::operator delete(Head());
+        FreeBlock(Head());
     }
 
     R* Item = nullptr;   // the record under the cursor, null when the list is empty
@@ -264,8 +264,7 @@ public:
         if (!head || head->Count == 0 || head->Count == head->Capacity)
             return;
         const int count = head->Count;
-        auto* block = static_cast<THead*>(
-            ::operator new(sizeof(THead) + static_cast<std::size_t>(count) * sizeof(Holder)));
+        auto* block = static_cast<THead*>(NewBlock(count));
         *block = THead{count, count, head->Cursor, head->Saved, head->Names};
         auto* items = reinterpret_cast<Holder*>(block + 1);
         Holder* old = Items();
@@ -273,7 +272,7 @@ public:
             ::new (static_cast<void*>(items + i)) Holder(std::move(old[i]));
             old[i].~Holder();
         }
-        ::operator delete(head);
+        FreeBlock(head);
         State = reinterpret_cast<std::uintptr_t>(block);
     }
 
@@ -328,6 +327,36 @@ private:
 
     Holder* Items() const { return reinterpret_cast<Holder*>(Head() + 1); }
 
+    // A list of records that bring their own allocator (the picture records, taken and
+    // freed by the million on every render worker) takes its block from it as well; any
+    // other list from the heap. A function, so that it is asked only where the record's
+    // type is complete.
+    static constexpr bool OwnAllocator()
+    {
+        return Owning && requires(void* p, std::size_t n) {
+            R::operator new(n);
+            R::operator delete(p, n);
+        };
+    }
+    static std::size_t BlockBytes(int capacity)
+    {
+        return sizeof(THead) + static_cast<std::size_t>(capacity) * sizeof(Holder);
+    }
+    static void* NewBlock(int capacity)
+    {
+        if constexpr (OwnAllocator())
+            return R::operator new(BlockBytes(capacity));
+        else
+            return ::operator new(BlockBytes(capacity));
+    }
+    static void FreeBlock(THead* head) noexcept
+    {
+        if constexpr (OwnAllocator())
+            R::operator delete(head, BlockBytes(head->Capacity));
+        else
+            ::operator delete(head);
+    }
+
     // Room for one more record; the records move to a block twice as large (as a
     // vector grows), nothing changed when that fails.
     void Reserve()
@@ -336,8 +365,7 @@ private:
         if (Head() && count < Head()->Capacity)
             return;
         const int capacity = Head() ? 2 * Head()->Capacity : 1;
-        auto* block = static_cast<THead*>(
-            ::operator new(sizeof(THead) + static_cast<std::size_t>(capacity) * sizeof(Holder)));
+        auto* block = static_cast<THead*>(NewBlock(capacity));
         *block = THead{count, capacity, Head() ? Head()->Cursor : -1, Head() ? Head()->Saved : -1,
                        NamesOf()};
         auto* items = reinterpret_cast<Holder*>(block + 1);
@@ -347,7 +375,7 @@ private:
                 ::new (static_cast<void*>(items + i)) Holder(std::move(old[i]));
                 old[i].~Holder();
             }
-            ::operator delete(Head());
+            FreeBlock(Head());
         }
         State = reinterpret_cast<std::uintptr_t>(block);
     }

@@ -6,10 +6,25 @@
 #include "foundation/AbstractListControl.h"
 #include "foundation/GeoTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// One plan point; a new one is (0, 0).
-using RGeoPoint = TGeoPoint;
+// Every rendering of a sign replaces its object's picture, so picture records come and
+// go by the million: they are taken from free lists of their own size, refilled from
+// slabs, rather than from the heap one by one (GeoDataObjectsSigns.cpp). A record may
+// be freed on any thread. Under a sanitizer the heap is used, so that it sees every
+// record. A list of records that bring this allocator takes its own block from it too.
+void* TakePictureRecord(std::size_t size);
+void GivePictureRecord(void* record, std::size_t size) noexcept;
+
+// One point of a point list (a picture's polyline or polygon, a contour); a new one is
+// (0, 0). Its own record, so that the points of a picture come from the picture records.
+struct RGeoPoint : TGeoPoint {
+    using TGeoPoint::operator=;
+    static void* operator new(std::size_t size) { return TakePictureRecord(size); }
+    static void operator delete(void* record, std::size_t size) noexcept { GivePictureRecord(record, size); }
+};
+
 using PGeoRect = TGeoRect*;
 
 class TGeoPoints : public TCursorList<RGeoPoint> {

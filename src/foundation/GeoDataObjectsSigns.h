@@ -12,14 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-// Every rendering of a sign replaces its object's picture, so picture records come and
-// go by the million: they are taken from free lists of their own size, refilled from
-// slabs, rather than from the heap one by one (GeoDataObjectsSigns.cpp). A record may
-// be freed on any thread. Under a sanitizer the heap is used, so that it sees every
-// record.
-void* TakePictureRecord(std::size_t size);
-void GivePictureRecord(void* record, std::size_t size) noexcept;
-
 // The pen every primitive begins with: colour 0, copy mode, solid, 1 mm.
 struct TVpPen {
     std::int32_t PenColor = 0;

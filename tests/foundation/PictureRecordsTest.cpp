@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -188,4 +189,54 @@ TEST(PictureRecords, BlocksOutliveTheThreadsThatTookThemAndAreFreedAfterTheirEnd
     Give(survivors48);
     for (TBlocks& t : taken)
         Give(t);
+}
+
+TEST(PictureRecords, PointListsKeepTheirPointsWhileTheirBlocksComeAndGo)
+{
+    // Point lists take their points and their own blocks from the picture records, the
+    // blocks in sizes that change as a list grows or is compacted: a block given back in
+    // a size class other than the one it was taken from would be handed out over a
+    // neighbour. Lists grown side by side, compacted and grown again, freed on another
+    // thread while this one grows new ones: every point as written.
+    constexpr int Lists = 300;
+    const auto value = [](int list, int i) { return TGeoPoint{list * 1000.0L + i, -i - 0.5L}; };
+    const auto grow = [&](std::vector<std::unique_ptr<TGeoPoints>>& lists, int upTo) {
+        for (int i = 0; i < upTo; ++i)
+            for (int l = 0; l < Lists; ++l)
+                if (i < 1 + l % 50) {
+                    TGeoPoints& points = *lists[std::size_t(l)];
+                    const TGeoPoint p = value(l, points.GetCount());
+                    points.AddPoint(p.X, p.Y);
+                    if (i % 7 == l % 7)
+                        points.Compact();
+                }
+    };
+    const auto expectWhole = [&](const std::vector<std::unique_ptr<TGeoPoints>>& lists) {
+        int wrong = 0;
+        for (int l = 0; l < Lists; ++l) {
+            const TGeoPoints& points = *lists[std::size_t(l)];
+            for (int i = 0; i < points.GetCount(); ++i) {
+                const TGeoPoint want = value(l, i);
+                wrong += points.At(i)->X != want.X || points.At(i)->Y != want.Y ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    const auto make = [] {
+        std::vector<std::unique_ptr<TGeoPoints>> lists;
+        for (int l = 0; l < Lists; ++l)
+            lists.push_back(std::make_unique<TGeoPoints>());
+        return lists;
+    };
+    std::vector<std::unique_ptr<TGeoPoints>> first = make();
+    grow(first, 50);
+    expectWhole(first);
+    std::vector<std::unique_ptr<TGeoPoints>> second = make();
+    std::thread freer([&] { first.clear(); });
+    grow(second, 50);
+    freer.join();
+    std::vector<std::unique_ptr<TGeoPoints>> third = make();
+    grow(third, 50);
+    expectWhole(second);
+    expectWhole(third);
 }
