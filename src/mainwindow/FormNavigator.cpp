@@ -203,11 +203,15 @@ void TFormNavigator::Pan(int dx, int dy)
     const Extended f = PanStep();
     const QSize size = FormMap->SurfaceSize();
     const int H = size.height();
+    if (H <= 0 || size.width() <= 0)
+        return;
     Extended xBottom = 0, yLeft = 0, xTop = 0, yRight = 0;
     MainMap->ScrToGeo(H, 0, H, xBottom, yLeft);
     MainMap->ScrToGeo(H, size.width(), 0, xTop, yRight);
-    const Extended shiftX = dx * (xTop - xBottom) * f;
-    const Extended shiftY = dy * (yRight - yLeft) * f;
+    // A whole number of the screen's pixels: the picture on hand moves by them, and only
+    // the band the view brings in is drawn.
+    const Extended shiftX = std::nearbyint(dx * H * f) * (xTop - xBottom) / H;
+    const Extended shiftY = std::nearbyint(dy * size.width() * f) * (yRight - yLeft) / size.width();
     auto view = std::make_unique<RMapView>();
     if (const RMapView* current = MainMap->MapViews.Item) {
         *view = *current;

@@ -486,14 +486,14 @@ TEST_F(KeysWheel, EachWheelModeActsByTheKeysHeld)
             EXPECT_EQ(form.WheelAction, 0);
             break;
         case Horizontal:   // east by an eighth of the window: a pixel is a metre
-            EXPECT_EQ(double(MainMap->ViewYMin - min.Y), size.width() / 8.0);
+            EXPECT_EQ(double(MainMap->ViewYMin - min.Y), std::nearbyint(size.width() / 8.0));
             EXPECT_EQ(double(MainMap->ViewXMin), double(min.X));
             EXPECT_EQ(MainMap->OutputScale, scale);
             EXPECT_EQ(form.WheelAction, 1);
             EXPECT_TRUE(GlyphShown(1));
             break;
         case Vertical:     // north
-            EXPECT_EQ(double(MainMap->ViewXMin - min.X), size.height() / 8.0);
+            EXPECT_EQ(double(MainMap->ViewXMin - min.X), std::nearbyint(size.height() / 8.0));
             EXPECT_EQ(double(MainMap->ViewYMin), double(min.Y));
             EXPECT_EQ(form.WheelAction, 2);
             EXPECT_TRUE(GlyphShown(2));
@@ -511,10 +511,10 @@ TEST_F(KeysWheel, EachWheelModeActsByTheKeysHeld)
     form.WheelMode = 2;
     TGeoPoint min = ViewMin();
     Wheel(at, -120, Qt::ShiftModifier);
-    EXPECT_EQ(double(MainMap->ViewXMin - min.X), -size.height() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewXMin - min.X), -std::nearbyint(size.height() / 8.0));
     min = ViewMin();
     Wheel(at, -120, Qt::ControlModifier);
-    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), -size.width() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), -std::nearbyint(size.width() / 8.0));
 }
 
 TEST_F(KeysWheel, AWheelZoomKeepsThePlanPointUnderTheCursor)
@@ -553,7 +553,7 @@ TEST_F(KeysWheel, TheManualWheelDoesWhatItsButtonShows)
                                        Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)}) {
         const TGeoPoint min = ViewMin();
         Wheel(at, 120, mods);
-        EXPECT_EQ(double(MainMap->ViewYMin - min.Y), size.width() / 8.0);
+        EXPECT_EQ(double(MainMap->ViewYMin - min.Y), std::nearbyint(size.width() / 8.0));
         EXPECT_EQ(form.WheelAction, 1);
     }
     EXPECT_TRUE(GlyphShown(1));
@@ -568,7 +568,7 @@ TEST_F(KeysWheel, TheManualWheelDoesWhatItsButtonShows)
     EXPECT_TRUE(GlyphShown(2));
     TGeoPoint min = ViewMin();
     Wheel(at, 120);
-    EXPECT_EQ(double(MainMap->ViewXMin - min.X), size.height() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewXMin - min.X), std::nearbyint(size.height() / 8.0));
     // The button and the middle button on the window step on: zoom, then horizontal.
     form.WheelBtn->click();
     EXPECT_EQ(form.WheelAction, 0);
@@ -611,14 +611,14 @@ TEST_F(KeysWheel, SmallDeltasAreSummedToWholeNotches)
         Wheel(at, 30, Qt::ControlModifier);
     EXPECT_EQ(double(MainMap->ViewYMin), double(min.Y));
     Wheel(at, 30, Qt::ControlModifier);
-    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), size.width() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), std::nearbyint(size.width() / 8.0));
     // A turn back starts afresh: 90 one way and 90 the other are no notch.
     Wheel(at, 90, Qt::ControlModifier);
     Wheel(at, -90, Qt::ControlModifier);
-    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), size.width() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), std::nearbyint(size.width() / 8.0));
     // Two notches in one event are two steps.
     Wheel(at, 240, Qt::ControlModifier);
-    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), 3 * size.width() / 8.0);
+    EXPECT_EQ(double(MainMap->ViewYMin - min.Y), 3 * std::nearbyint(size.width() / 8.0));
 }
 
 TEST_F(KeysWheel, TheWheelStepsAsTheNavigatorsStepButtonSays)

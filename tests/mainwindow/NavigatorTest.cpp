@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_F(Navigator, AQuarterEastThenThePreviousView)
     const Extended width = Run.Form().DisplaySurf->width();   // metres: one per pixel
     ClickMiddle(n.PlanMoveRight);
     const TView after = CurrentView();
-    EXPECT_NEAR(double(after.YMin - before.YMin), double(width / 4), 1e-6);
-    EXPECT_NEAR(double(after.YMax - before.YMax), double(width / 4), 1e-6);
+    EXPECT_NEAR(double(after.YMin - before.YMin), double(std::nearbyint(width / 4)), 1e-6);
+    EXPECT_NEAR(double(after.YMax - before.YMax), double(std::nearbyint(width / 4)), 1e-6);
     EXPECT_NEAR(double(after.XMin), double(before.XMin), 1e-9);
     EXPECT_EQ(MainMap->OutputScale, scale);
     EXPECT_EQ(MainMap->MapViews.GetCount(), records + 1);
@@ -97,8 +98,9 @@ TEST_F(Navigator, EveryArrowAndStepMovesItsWay)
             const TView before = CurrentView();
             ClickMiddle(a.button);
             const TView after = CurrentView();
-            EXPECT_NEAR(double(after.XMin - before.XMin), double(a.north * h * s.fraction), 1e-6);
-            EXPECT_NEAR(double(after.YMin - before.YMin), double(a.east * w * s.fraction), 1e-6);
+            // Whole pixels (metres here), so that the picture on hand moves by them.
+            EXPECT_NEAR(double(after.XMin - before.XMin), double(std::nearbyint(a.north * h * s.fraction)), 1e-6);
+            EXPECT_NEAR(double(after.YMin - before.YMin), double(std::nearbyint(a.east * w * s.fraction)), 1e-6);
         }
     }
 }
@@ -172,7 +174,7 @@ TEST_F(Navigator, PanAndZoomWorkWithNoNavigatorMade)
     const TView before = CurrentView();
     TFormNavigator::PlanMoveUpClick();
     EXPECT_NEAR(double(CurrentView().XMin - before.XMin),
-                double(Run.Form().DisplaySurf->height() / 8.0L), 1e-6);
+                double(std::nearbyint(Run.Form().DisplaySurf->height() / 8.0L)), 1e-6);
     MainMap->OutputScale = 1000;
     MainMap->DisplayScale = 0;
     TFormNavigator::btOutClick();

@@ -3,8 +3,13 @@
 #include "MainWindowFixture.h"
 #include "SurfaceTestSupport.h"
 
+#include "controls/ExSpeedButton.h"
 #include "engine/GeoMap.h"
+#include "mainwindow/FormInstr1.h"
+#include "mainwindow/FormNavigator.h"
+#include "support/WidgetEvents.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -74,4 +79,54 @@ TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
     const QString dir = qEnvironmentVariable("VELMORA_PNG_DIR");
     if (!dir.isEmpty())
         window.save(QDir(dir).filePath(QStringLiteral("window-pan.png")));
+}
+
+// The navigator's arrows move the view by a share of the surface: a quarter of a side
+// that is not a multiple of four is no whole number of pixels, and such a pan drew the
+// whole picture again, each one of a run.
+TEST(PanShift, TheNavigatorsArrowsShiftWhateverTheSurfacesSides)
+{
+    TMainWindowRun run;
+    run.Start();
+    TFormMap& form = run.Form();
+    const QString plan = run.Folder() + QStringLiteral("signs.500");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
+    form.LoadFile(plan);
+    ASSERT_GT(MainMap->GetPagesCount(), 0);
+    MainMap->ShowSymbols = 1;
+    MainMap->ShowCoordCross = 1;
+    // Sides no step of the navigator divides.
+    for (int grow = 0; grow < 8 && (form.DisplaySurf->width() % 8 != 3 || form.DisplaySurf->height() % 8 != 5);
+         ++grow) {
+        form.resize(form.width() + (form.DisplaySurf->width() % 8 != 3 ? 1 : 0),
+                    form.height() + (form.DisplaySurf->height() % 8 != 5 ? 1 : 0));
+        QCoreApplication::processEvents();
+    }
+    const QSize size = form.DisplaySurf->size();
+    ASSERT_EQ(size.width() % 8, 3);
+    ASSERT_EQ(size.height() % 8, 5);
+    MainMap->DisplayScale = 500;
+    MainMap->CentreTarget = GeoPoint(1030, 2020);
+    MainMap->Draw(size.width(), size.height(), dmZoomCentre, ddScreen);
+
+    ClickMiddle(form.FormInstr1->sbNavigatorShow);
+    ASSERT_NE(FormNavigator, nullptr);
+    TFormNavigator& n = *FormNavigator;
+    const struct {
+        TExSpeedButton* step;
+        TExSpeedButton* arrow;
+    } pans[] = {{n.btn14, n.PlanMoveDown}, {n.btn14, n.PlanMoveDown}, {n.btn14, n.PlanMoveRight},
+                {n.btn18, n.PlanMoveUpLeft}, {n.btn18, n.PlanMoveDown}};
+    int step = 0;
+    for (const auto& p : pans) {
+        SCOPED_TRACE(testing::Message() << "pan " << ++step);
+        ClickMiddle(p.step);
+        ClickMiddle(p.arrow);
+        EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
+    }
+    const QImage shown = form.DisplaySurf->Canvas.copy();
+    MainMap->PictureOnHand.ShiftRedrawOn = 0;
+    MainMap->Draw(size.width(), size.height(), dmRefresh, ddScreen);
+    MainMap->PictureOnHand.ShiftRedrawOn = 1;
+    EXPECT_EQ(Differing(shown, form.DisplaySurf->Canvas, QStringLiteral("navigator-pans-surface")), 0);
 }
