@@ -4,6 +4,7 @@
 
 #include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/draw/ViewPixel.h"
+#include "foundation/WordPrint.h"
 #include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
@@ -38,13 +39,9 @@ std::uint64_t NomenclaturePrint(const TNomenclatures& table)
         h ^= h >> 29;
     };
     const auto real = [&fold](Extended v) {
-        // The value's ten bytes, not the padding after them.
-        std::uint64_t mantissa = 0;
-        std::uint16_t exponent = 0;
-        std::memcpy(&mantissa, &v, sizeof mantissa);
-        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
-        fold(mantissa);
-        fold(exponent);
+        const RExtendedBits b = ExtendedBits(v);
+        fold(b.Mantissa);
+        fold(b.Exponent);
     };
     fold(table.Mode);
     fold(std::uint64_t(table.GetCount()));

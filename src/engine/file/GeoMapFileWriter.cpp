@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "foundation/TextFiles.h"
+#include "foundation/WordPrint.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -875,35 +876,10 @@ std::vector<RGPage*> ChosenSheets(const TGPages& pages, const TArrayIntegers& in
 
 // ---- Snapshots made of the records of the one before ----------------------------------
 
-// A 64-bit fingerprint fed word by word (the block mixing of MurmurHash3's 64-bit hash and
-// its finaliser): two different sets of fields give the same one by chance, one in 2^64.
-class TRecordPrint {
+// Every field a record's text is made from; a text by every character, four to a word.
+class TRecordPrint : public TWordPrint {
 public:
-    void Add(std::uint64_t k)
-    {
-        k *= 0x87C37B91114253D5ULL;
-        k = Rotl(k, 31);
-        k *= 0x4CF5AD432745937FULL;
-        H ^= k;
-        H = Rotl(H, 27) * 5 + 0x52DCE729;
-        ++Words;
-    }
-    // The ten bytes of the value, not the padding after them.
-    void Add(const Extended& v)
-    {
-        std::uint64_t mantissa = 0;
-        std::uint16_t exponent = 0;
-        std::memcpy(&mantissa, &v, sizeof mantissa);
-        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
-        Add(mantissa);
-        Add(std::uint64_t(exponent));
-    }
-    void Add(const TGeoPoint& p)
-    {
-        Add(p.X);
-        Add(p.Y);
-    }
-    // Every character, four to a word.
+    using TWordPrint::Add;
     void Add(const QString& s)
     {
         const qsizetype n = s.size();
@@ -921,23 +897,6 @@ public:
             Add(k);
         }
     }
-    void AddSmall(std::int64_t v) { Add(std::uint64_t(v)); }
-
-    std::uint64_t Value() const
-    {
-        std::uint64_t h = H ^ Words;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        h ^= h >> 33;
-        return h;
-    }
-
-private:
-    static std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-    std::uint64_t H = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t Words = 0;
 };
 
 // Every field the writer reads for a record, in the order it reads them, the objects the

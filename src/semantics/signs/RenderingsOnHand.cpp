@@ -3,6 +3,7 @@
 #include "semantics/signs/RenderingsOnHand.h"
 
 #include "foundation/GeoDataObjects.h"
+#include "foundation/WordPrint.h"
 #include "semantics/signs/ParallelRender.h"
 #include "semantics/signs/Symbols.h"
 
@@ -14,60 +15,22 @@
 
 namespace {
 
-static_assert(std::numeric_limits<Extended>::digits == 64, "an Extended holds 10 bytes of value");
-
-// A 64-bit fingerprint, fed word by word (the mixing of MurmurHash3's 64-bit blocks and
-// its finaliser): collisions between different objects are left to chance, one in 2^64.
-class TPrint {
+// What a rendering read; a text by its length and Qt's hash. The print of a rendering never
+// takes RenderedOutOfDate or 0: those mark an object as out of date or never rendered.
+class TPrint : public TWordPrint {
 public:
-    explicit TPrint(std::uint64_t seed) : H(seed ^ 0x9E3779B97F4A7C15ULL) {}
-
-    void Add(std::uint64_t k)
-    {
-        k *= 0x87C37B91114253D5ULL;
-        k = Rotl(k, 31);
-        k *= 0x4CF5AD432745937FULL;
-        H ^= k;
-        H = Rotl(H, 27) * 5 + 0x52DCE729;
-        ++Words;
-    }
-    // The ten bytes of the value, not the padding after them.
-    void Add(Extended v)
-    {
-        std::uint64_t mantissa = 0;
-        std::uint16_t exponent = 0;
-        std::memcpy(&mantissa, &v, sizeof mantissa);
-        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
-        Add(mantissa);
-        Add(std::uint64_t(exponent));
-    }
-    void Add(const TGeoPoint& p)
-    {
-        Add(p.X);
-        Add(p.Y);
-    }
+    using TWordPrint::Add;
+    using TWordPrint::TWordPrint;
     void Add(const QString& s)
     {
         Add(std::uint64_t(s.size()));
         Add(std::uint64_t(qHash(s, 0)));
     }
-    void AddSmall(std::int64_t v) { Add(std::uint64_t(v)); }
-
     std::uint64_t Value() const
     {
-        std::uint64_t h = H ^ Words;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        h ^= h >> 33;
+        const std::uint64_t h = TWordPrint::Value();
         return h > RenderedOutOfDate ? h : h + 2;
     }
-
-private:
-    static std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-    std::uint64_t H;
-    std::uint64_t Words = 0;
 };
 
 void AddStyle(TPrint& f, const std::unique_ptr<TUserStyle>& style)

@@ -11,6 +11,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Platform.h"
 #include "foundation/TextFiles.h"
+#include "foundation/WordPrint.h"
 #include "semantics/codec/SemDialogs.h"
 #include "semantics/codec/SemServices.h"
 #include "semantics/signs/ParallelRender.h"
@@ -138,12 +139,9 @@ std::uint64_t TSymbols::RenderContext() const
     std::uint64_t h = Loaded ^ 0xCBF29CE484222325ULL;
     const auto fold = [&h](std::uint64_t v) { Fold(h, v); };
     const auto real = [&fold](Extended v) {
-        std::uint64_t mantissa = 0;
-        std::uint16_t exponent = 0;
-        std::memcpy(&mantissa, &v, sizeof mantissa);
-        std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + sizeof mantissa, sizeof exponent);
-        fold(mantissa);
-        fold(exponent);
+        const RExtendedBits b = ExtendedBits(v);
+        fold(b.Mantissa);
+        fold(b.Exponent);
     };
     fold(std::uint64_t(std::int64_t(Scale)));
     for (const Extended v : {MapMMPerMetre, MetresPerMapMM, DotsPerMM, MMPerDot, DotsPerMetre, MetresPerDot,
