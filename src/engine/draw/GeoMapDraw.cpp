@@ -374,7 +374,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const bool screen = dDest == ddScreen;
 
     // ---- Mode 7 redraws only what the edit touched (draw/GeoMapDrawDirty.cpp) ----
-    if (dmode == 7 && screen && PictureOnHand.DirtyRedrawOn && DrawDirty(W, H))
+    if (dmode == dmRenderObject && screen && PictureOnHand.DirtyRedrawOn && DrawDirty(W, H))
         return;
     PictureOnHand.Forget();
     // ---- end of the partial redraw ----
@@ -410,7 +410,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     if (screen)
         PictureOnHand.NoteSignsContext(Pages, Symbols->RenderContext());
     TDrawProgress progress(ui, W);
-    const bool renderAll = dmode == 0 || dmode == 2 || !screen;
+    const bool renderAll = dmode == dmFitRender || dmode == dmRender || !screen;
     const bool foreignDpi = !screen && dpi != ScreenDpi;
     // Whether the object's picture must be rendered now; notes what is rendered at a
     // resolution other than the screen's, so that the screen renders it again.
@@ -426,7 +426,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     const auto outOfDateAlone = [](const void*, const QString&) { return false; };
     if (full && (dmode != 7 || (screen && PictureOnHand.OutOfDateLeft))) {
         const std::vector<TRenderItem> items =
-            dmode == 7 ? DueObjects(*this, outOfDateAlone) : DueObjects(*this, due);
+            dmode == dmRenderObject ? DueObjects(*this, outOfDateAlone) : DueObjects(*this, due);
         progress.Start(int(std::min<std::size_t>(items.size(), INT_MAX)), QPoint(0, 0), false);
         // The first drawing after an open (an undo, a redo) takes what the plan replaced
         // rendered from the same objects, instead of rendering it anew.
@@ -440,7 +440,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
 
     // 9. Mode 7: the marked object alone, seen or not; a marker naming nothing renders
     // nothing. A text is measured as the drawing draws it.
-    if (dmode == 7)
+    if (dmode == dmRenderObject)
         VisitMarked(*this, [&](auto* o, std::uint8_t kind, int) {
             if (kind == ekText)
                 return;

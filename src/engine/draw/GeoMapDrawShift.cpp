@@ -40,7 +40,7 @@ void TGeoMap::DrawPan(int W, int H)
     PictureOnHand.Shifted = false;
     PictureOnHand.ShiftedAreas.clear();
     if (!(PictureOnHand.ShiftRedrawOn && DrawShifted(W, H)))
-        Draw(W, H, 3, ddScreen);
+        Draw(W, H, dmRefresh, ddScreen);
 }
 
 bool TGeoMap::DrawShifted(int W, int H)

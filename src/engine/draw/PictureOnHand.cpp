@@ -131,7 +131,7 @@ std::optional<RPanShift> TPictureOnHand::PanShift(TGeoMap& map, int W, int H) co
         !map.ForeignSigns.isEmpty() || !(Extents->Key() == map.ExtentKeyNow()) || !ScreenPictureFits(map, W, H) ||
         RastersShown(map))
         return std::nullopt;
-    map.DrawMode = 3;
+    map.DrawMode = dmRefresh;
     if (!PrepareView(map, W, H, map.ScreenDpi, true, false))
         return std::nullopt;
 
