@@ -36,19 +36,27 @@ long Differing(const QImage& a, const QImage& b, const QString& name)
     return n;
 }
 
+// The main window started with the plan of every kind of sign open, its signs and grid
+// shown.
+void OpenSigns(TMainWindowRun& run)
+{
+    run.Start();
+    const QString plan = run.Folder() + QStringLiteral("signs.500");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
+    run.Form().LoadFile(plan);
+    ASSERT_GT(MainMap->GetPagesCount(), 0);
+    MainMap->ShowSymbols = 1;
+    MainMap->ShowCoordCross = 1;
+}
+
 }  // namespace
 
 TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
 {
     TMainWindowRun run;
-    run.Start();
+    OpenSigns(run);
+    ASSERT_FALSE(HasFatalFailure());
     TFormMap& form = run.Form();
-    const QString plan = run.Folder() + QStringLiteral("signs.500");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
-    form.LoadFile(plan);
-    ASSERT_GT(MainMap->GetPagesCount(), 0);
-    MainMap->ShowSymbols = 1;
-    MainMap->ShowCoordCross = 1;
     const QSize size = form.DisplaySurf->size();
     MainMap->DisplayScale = 500;
     MainMap->CentreTarget = GeoPoint(1030, 2020);
@@ -87,14 +95,9 @@ TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
 TEST(PanShift, TheNavigatorsArrowsShiftWhateverTheSurfacesSides)
 {
     TMainWindowRun run;
-    run.Start();
+    OpenSigns(run);
+    ASSERT_FALSE(HasFatalFailure());
     TFormMap& form = run.Form();
-    const QString plan = run.Folder() + QStringLiteral("signs.500");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TEST_FIXTURES "/plans/signs.500"), plan));
-    form.LoadFile(plan);
-    ASSERT_GT(MainMap->GetPagesCount(), 0);
-    MainMap->ShowSymbols = 1;
-    MainMap->ShowCoordCross = 1;
     // Sides no step of the navigator divides.
     for (int grow = 0; grow < 8 && (form.DisplaySurf->width() % 8 != 3 || form.DisplaySurf->height() % 8 != 5);
          ++grow) {
