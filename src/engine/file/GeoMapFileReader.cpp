@@ -65,6 +65,24 @@ EUserError BadPlanLine(const QString& message, int lineNo, const QString& fileNa
 
 namespace {
 
+// The reading bar over a file of maximum bytes moved a step at a time, brought back to 0
+// however the read ends.
+struct TReadingBar {
+    TReadingBar(TEngineServices& ui, int maximum, int step) : Ui(ui)
+    {
+        Setup.Maximum = maximum;
+        Setup.Step = step;
+        Setup.Height = 8;
+        Ui.SetupProgress(TEngineProgressBar::Reading, Setup);
+    }
+    ~TReadingBar() { Ui.SetProgressPosition(TEngineProgressBar::Reading, 0); }
+    TReadingBar(const TReadingBar&) = delete;
+    TReadingBar& operator=(const TReadingBar&) = delete;
+
+    TEngineServices& Ui;
+    TEngineProgressSetup Setup;
+};
+
 const QString FaultCaption = QStringLiteral("Нарушение в структуре файла данных");
 constexpr int MaxOpenSections = 20;
 // Structural faults shown one by one; the rest are counted and reported together, so
@@ -387,17 +405,10 @@ bool TPlanFileReader::Read(const QString& fileName)
             if (!PlanSheets.contains(Map.Pages.At(i)->Name))
                 PlanSheets.insert(Map.Pages.At(i)->Name, i);
 
-    TEngineProgressSetup setup;
-    setup.Maximum = static_cast<int>(std::min<qint64>(file.size(), INT_MAX));
-    Int64 step = Round(static_cast<Extended>(setup.Maximum) / 50);
-    step = Round(static_cast<Extended>(step) / 10) * 10;
-    setup.Step = static_cast<int>(std::max<Int64>(step, 1));
-    setup.Height = 8;
-    Ui.SetupProgress(TEngineProgressBar::Reading, setup);
-    struct TProgressEnd {
-        TEngineServices& Ui;
-        ~TProgressEnd() { Ui.SetProgressPosition(TEngineProgressBar::Reading, 0); }
-    } progressEnd{Ui};
+    const int size = static_cast<int>(std::min<qint64>(file.size(), INT_MAX));
+    const Int64 step = Round(static_cast<Extended>(Round(static_cast<Extended>(size) / 50)) / 10) * 10;
+    const TReadingBar bar(Ui, size, static_cast<int>(std::max<Int64>(step, 1)));
+    const TEngineProgressSetup& setup = bar.Setup;
 
     try {
         // The file is read a block at a time, so that only one block and the tree being
@@ -1576,15 +1587,9 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     }
     found.clear();
 
-    TEngineProgressSetup setup;
-    setup.Maximum = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
-    setup.Step = std::max(1, setup.Maximum / 50);
-    setup.Height = 8;
-    Ui.SetupProgress(TEngineProgressBar::Reading, setup);
-    struct TProgressEnd {
-        TEngineServices& Ui;
-        ~TProgressEnd() { Ui.SetProgressPosition(TEngineProgressBar::Reading, 0); }
-    } progressEnd{Ui};
+    const int size = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+    const TReadingBar bar(Ui, size, std::max(1, size / 50));
+    const TEngineProgressSetup& setup = bar.Setup;
 
     // The shares are read on the workers, in order, while this thread reads the lines
     // between them and takes each share's records into its list as soon as it is read.
