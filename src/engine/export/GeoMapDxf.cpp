@@ -5,6 +5,7 @@
 
 #include "engine/EngineServices.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/DrawSteps.h"
 #include "engine/draw/GeoMapDrawSupport.h"
 #include "engine/export/DxfWriter.h"
 #include "engine/export/ExportTarget.h"
@@ -72,14 +73,6 @@ Extended FirstHeight(const QString& sem)
     TArrayFloats hh;
     GetH(sem, hh);
     return hh.empty() ? 0 : hh.front();
-}
-
-// Walks a cursor list from its first item to its last, the cursor on each in turn.
-template <class L, class F>
-void Walk(L& list, F f)
-{
-    for (bool more = list.GoFirstItem(); more; more = list.GoNextItem())
-        f(*list.Item);
 }
 
 // The visible layers of the visible sheets, the cursors on each in turn.
