@@ -79,12 +79,12 @@ bool ResetPeak()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-
-QString NewPointParams(const TGeoPoint& at)
+// A benchmark mark a metre north-east of at, on the given layer of the first sheet.
+QString NewPointParams(const TGeoPoint& at, int layer = 0)
 {
     return TCommandParams()
         .Int(0)
-        .Int(0)
+        .Int(layer)
         .Text(QStringLiteral("ОТА/ИВ125.50"))
         .Fixed(at.X + 1)
         .Fixed(at.Y + 1)
@@ -250,17 +250,7 @@ void BM_CommandBackground(benchmark::State& state, TBackgroundEdit edit)
                 break;
             case TBackgroundEdit::LayerAndPoint:
                 map->DoCommand(mcNewLayer, TCommandParams().Int(0).Text(QStringLiteral("Слой %1").arg(++k)));
-                map->DoCommand(mcNewPoint, TCommandParams()
-                                               .Int(0)
-                                               .Int(map->Pages.At(0)->Layers.GetCount() - 1)
-                                               .Text(QStringLiteral("ОТА/ИВ125.50"))
-                                               .Fixed(at.X + 1)
-                                               .Fixed(at.Y + 1)
-                                               .Int(2)
-                                               .Fixed(0)
-                                               .Field(QString())
-                                               .Int(0)
-                                               .Int(0));
+                map->DoCommand(mcNewPoint, NewPointParams(at, map->Pages.At(0)->Layers.GetCount() - 1));
                 break;
             case TBackgroundEdit::Transform:
                 map->DoCommand(mcTransform, moves[k ^= 1]);
