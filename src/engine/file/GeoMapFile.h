@@ -60,6 +60,9 @@ void RunShared(std::size_t count, const std::function<void(std::size_t)>& task);
 // sets a count of its own to cut small plans into many shares; 0 gives the above back.
 int PlanShareRecords(bool small);
 void SetPlanShareRecords(int records);
+// Whether an open in place of the plan tries the read in shares before the read line by
+// line; a test turns it off to compare the two.
+void SetPlanReadInShares(bool on);
 
 // Whether the writer writes a and b as the same coordinate line in an object of this
 // precision class (a class above 3 writes millimetres): what a closed contour is.

@@ -65,13 +65,14 @@ EUserError BadPlanLine(const QString& message, int lineNo, const QString& fileNa
 
 namespace {
 
-// The reading bar over a file of maximum bytes moved a step at a time, brought back to 0
-// however the read ends.
+// The reading bar over a file of maximum bytes, its step the size in fiftieths rounded
+// to tens (at least 1), brought back to 0 however the read ends.
 struct TReadingBar {
-    TReadingBar(TEngineServices& ui, int maximum, int step) : Ui(ui)
+    TReadingBar(TEngineServices& ui, int maximum) : Ui(ui)
     {
         Setup.Maximum = maximum;
-        Setup.Step = step;
+        Setup.Step = static_cast<int>(
+            std::max<Int64>(Round(static_cast<Extended>(Round(static_cast<Extended>(maximum) / 50)) / 10) * 10, 1));
         Setup.Height = 8;
         Ui.SetupProgress(TEngineProgressBar::Reading, Setup);
     }
@@ -203,17 +204,18 @@ public:
     // Reads the file as Read does, with its objects' records read on every core, when
     // every line of it is as the writer writes it: no fault, no line going into nothing,
     // no question, no value that does not convert. False, nothing changed and nothing
-    // said, when one is not: Read then reads it and says what. Each record that the
-    // writer writes byte for byte so notes where it stands in base, which holds the file.
-    bool ReadInShares(const QString& fileName, TSnapshotBase& base);
+    // said, when one is not: Read then reads it and says what. Given a base, each record
+    // that the writer writes byte for byte so notes where it stands in it, and it holds
+    // the file.
+    bool ReadInShares(const QString& fileName, TSnapshotBase* base);
 
 private:
     struct TShare;
     // The lines of data from byte from to byte to (both line starts), the first of them
     // numbered lineNo, as the read loop takes them.
     void DispatchLines(const char* data, std::size_t from, std::size_t to, int lineNo);
-    // The records of share, read on a worker into its own lists and noted in base.
-    void ReadShare(TShare& share, const char* data, const TSnapshotBase& base);
+    // The records of share, read on a worker into its own lists and noted in base, if any.
+    void ReadShare(TShare& share, const char* data, const TSnapshotBase* base);
     void Dispatch(const QString& line);
     // Line becomes the code page 1251 text of the bytes, in the storage it already has.
     void DecodeLine(const char* bytes, qsizetype size)
@@ -299,6 +301,19 @@ private:
     TEngineServices& Ui;
     const bool ReplacePlan;
     bool InShares = false;   // a fault or a question gives the read up, unsaid
+    // The characters of the lines read (their ends not counted), and the bar they move:
+    // whenever the count passes a step, for lines seldom end exactly on one. A reader of
+    // a share counts without a bar; the read's own reader adds the share's count.
+    Int64 Characters = 0;
+    const TEngineProgressSetup* Bar = nullptr;
+    void CountCharacters(Int64 count)
+    {
+        const Int64 before = Characters;
+        Characters += count;
+        if (Bar && Characters / Bar->Step != before / Bar->Step)
+            Ui.SetProgressPosition(TEngineProgressBar::Reading,
+                                   static_cast<int>(std::min<Int64>(Characters, Bar->Maximum)));
+    }
 
     TGPages Staged;   // what the file holds, joined to the plan by Commit
     QString Info;
@@ -406,9 +421,8 @@ bool TPlanFileReader::Read(const QString& fileName)
                 PlanSheets.insert(Map.Pages.At(i)->Name, i);
 
     const int size = static_cast<int>(std::min<qint64>(file.size(), INT_MAX));
-    const Int64 step = Round(static_cast<Extended>(Round(static_cast<Extended>(size) / 50)) / 10) * 10;
-    const TReadingBar bar(Ui, size, static_cast<int>(std::max<Int64>(step, 1)));
-    const TEngineProgressSetup& setup = bar.Setup;
+    const TReadingBar bar(Ui, size);
+    Bar = &bar.Setup;
 
     try {
         // The file is read a block at a time, so that only one block and the tree being
@@ -422,7 +436,6 @@ bool TPlanFileReader::Read(const QString& fileName)
         block.reserve(blockSize + blockSize / 2);
         qsizetype kept = 0;       // bytes of an unfinished line at the start of block
         bool skipLf = false;      // a CR ended the last block's last line: an LF after it belongs to it
-        Int64 total = 0;
         for (;;) {
             const qint64 want = std::max<qint64>(blockSize - kept, blockSize / 2);
             block.resize(kept + want);
@@ -457,13 +470,7 @@ bool TPlanFileReader::Read(const QString& fileName)
                         skipLf = true;   // whether an LF follows shows in the next block
                     next += (data[next] == '\r' && next + 1 < n && data[next + 1] == '\n') ? 2 : 1;
                 }
-                // The bar moves whenever the count passes a step: lines seldom end
-                // exactly on one.
-                const Int64 before = total;
-                total += end - start;
-                if (total / setup.Step != before / setup.Step)
-                    Ui.SetProgressPosition(TEngineProgressBar::Reading,
-                                           static_cast<int>(std::min<Int64>(total, setup.Maximum)));
+                CountCharacters(end - start);
                 ++LineNo;
                 if (end == start) {
                     if (const TFrame* top = Top(); top && top->Kind == TSection::Info)
@@ -1340,6 +1347,7 @@ struct TPlanFileReader::TShare {
     TGLines Lines;
     TGPolygons Polygons;
     int State = 0;                      // 0 being read, 1 read, 2 not as the writer writes it
+    Int64 Characters = 0;               // of its lines, their ends not counted
 };
 
 void TPlanFileReader::DispatchLines(const char* data, std::size_t from, std::size_t to, int lineNo)
@@ -1355,6 +1363,7 @@ void TPlanFileReader::DispatchLines(const char* data, std::size_t from, std::siz
         } else {
             if (std::memchr(data + from, 0, e.End - from))
                 throw TNotRegular();
+            CountCharacters(Int64(e.End - from));
             DecodeLine(data + from, qsizetype(e.End - from));
             Dispatch(Line);
         }
@@ -1362,7 +1371,7 @@ void TPlanFileReader::DispatchLines(const char* data, std::size_t from, std::siz
     }
 }
 
-void TPlanFileReader::ReadShare(TShare& share, const char* data, const TSnapshotBase& base)
+void TPlanFileReader::ReadShare(TShare& share, const char* data, const TSnapshotBase* base)
 {
     InShares = true;
     TFrame frame;
@@ -1387,13 +1396,14 @@ void TPlanFileReader::ReadShare(TShare& share, const char* data, const TSnapshot
     if (Stack.size() != 1 || Skipped > 0)
         throw TNotRegular();
     CompactObject(Stack.back());   // the last record, as the next one's start would
+    share.Characters = Characters;
     const auto note = [&](auto& list) {
         if (list.GetCount() != int(share.Records.size()))
             throw TNotRegular();
-        for (std::size_t i = 0; i < share.Records.size(); ++i) {
+        for (std::size_t i = 0; base && i < share.Records.size(); ++i) {
             const std::size_t at = share.Records[i];
             const std::size_t end = i + 1 < share.Records.size() ? share.Records[i + 1] : share.End;
-            NoteRecordRead(*list.At(int(i)), data + at, at, end - at, base.Id);
+            NoteRecordRead(*list.At(int(i)), data + at, at, end - at, base->Id);
         }
     };
     switch (share.List) {
@@ -1412,7 +1422,7 @@ void TPlanFileReader::ReadShare(TShare& share, const char* data, const TSnapshot
     }
 }
 
-bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
+bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase* base)
 {
     InShares = true;
     const QString path = FindExistingPath(fileName);
@@ -1588,8 +1598,8 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     found.clear();
 
     const int size = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
-    const TReadingBar bar(Ui, size, std::max(1, size / 50));
-    const TEngineProgressSetup& setup = bar.Setup;
+    const TReadingBar bar(Ui, size);
+    Bar = &bar.Setup;
 
     // The shares are read on the workers, in order, while this thread reads the lines
     // between them and takes each share's records into its list as soon as it is read.
@@ -1630,7 +1640,6 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     try {
         std::size_t at = 0;
         int lineNo = 1;
-        int shown = 0;
         for (const std::unique_ptr<TShare>& share : shares) {
             DispatchLines(data, at, share->Start, lineNo);
             {
@@ -1665,9 +1674,7 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
             // lie beyond.
             bytes.ReleaseBefore(at);
             lineNo = share->EndLine;
-            const int position = static_cast<int>(std::min<std::size_t>(at, INT_MAX));
-            if (position / setup.Step != shown / setup.Step)
-                Ui.SetProgressPosition(TEngineProgressBar::Reading, shown = position);
+            CountCharacters(share->Characters);
         }
         DispatchLines(data, at, n, lineNo);
     } catch (...) {
@@ -1680,9 +1687,16 @@ bool TPlanFileReader::ReadInShares(const QString& fileName, TSnapshotBase& base)
     LoadRastrs();
     Commit();
     Map.ReadSkipped = 0;
-    base.Hold(std::exchange(file.Fd, -1), n);
+    if (base)
+        base->Hold(std::exchange(file.Fd, -1), n);
     return true;
 }
+
+namespace {
+std::atomic<bool> PlanReadInShares{true};
+}  // namespace
+
+void SetPlanReadInShares(bool on) { PlanReadInShares.store(on); }
 
 bool TGeoMap::ReadDataFromFile(const QString& FileName, bool ReplacePlan)
 {
@@ -1690,18 +1704,25 @@ bool TGeoMap::ReadDataFromFile(const QString& FileName, bool ReplacePlan)
                       "function TGeoMap.ReadDataFromFile(const FileName:String; const "
                       "LayerAutoDetect:boolean; const LayerName:string):boolean;",
                       TrailArg("FileName", FileName));
-    // A snapshot of this document, as its writer wrote it: read on every core, and kept
-    // as the file the next snapshot copies its unchanged records from.
-    if (ReplacePlan && QFileInfo(FileName).absolutePath() == QFileInfo(SnapshotFolder()).absoluteFilePath()) {
-        auto base = std::make_shared<TSnapshotBase>(FileName, DecimalSeparator);
+    // A plan opened in place of the one on hand is read on every core; a file not as the
+    // writer writes it gives that up early and is read line by line, and a merge is
+    // always read so, for its questions. A snapshot of this document is kept as the file
+    // the next snapshot copies its unchanged records from. The user's own file is not:
+    // another program may write into it in place while an edit's snapshot is still to
+    // copy from it.
+    if (ReplacePlan && PlanReadInShares.load()) {
+        std::shared_ptr<TSnapshotBase> base;
+        if (QFileInfo(FileName).absolutePath() == QFileInfo(SnapshotFolder()).absoluteFilePath())
+            base = std::make_shared<TSnapshotBase>(FileName, DecimalSeparator);
         bool read = false;
         try {
-            read = TPlanFileReader(*this, true).ReadInShares(FileName, *base);
+            read = TPlanFileReader(*this, true).ReadInShares(FileName, base.get());
         } catch (...) {
             read = false;   // out of memory or threads: the read line by line says what
         }
         if (read) {
-            SnapshotBase = std::move(base);
+            if (base)
+                SnapshotBase = std::move(base);
             return true;
         }
     }
