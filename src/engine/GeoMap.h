@@ -432,8 +432,9 @@ public:
     // ---- Object extents, the picture on hand and the drawings that continue it
     // (draw/ObjectExtents.*, draw/PictureOnHand.*, draw/GeoMapDrawDirty.cpp,
     // draw/GeoMapDrawShift.cpp) ---------------------------------------------------------
-    // Commands run on the plan, counted by DoCommand: the extents' grid answers for the
-    // plan only while none ran since it was built.
+    // Commands run on the plan that may change its objects (all but a new sheet or
+    // layer), counted by DoCommand: the extents' grid answers for the plan only while
+    // none ran since it was built, and its sheets and layers are those it was built on.
     std::uint64_t EditCount = 0;
     // The picture the last screen drawing left: what it was drawn with, the extents'
     // grid, the objects going since, the switches of the continuing drawings.

@@ -340,7 +340,9 @@ TEST_F(DrawDirty, EveryInputOfTheDrawingChangesThePicturesState)
 
 // Guards the grid of extents brought up to each edit by the partial redraw instead of
 // built again: edits in a row, each redrawn in part alone (a point added, a node moved,
-// a point added where it meets another point but not its caption, an area deleted, a text added in the middle of the lists, a point deleted), leave the
+// a point added where it meets another point but not its caption, a point on a sheet and
+// layer made for it, an area deleted, a text added in the middle of the lists, a point
+// deleted), leave the
 // grid the one a build gives, the hit test through it finding what the plain one finds,
 // and the picture the one a whole redraw paints.
 TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
@@ -417,6 +419,15 @@ TEST_F(DrawDirty, EditsInARowRedrawnInPartKeepTheGridAndThePicture)
     newPoint(1100, 2060, 20);
     newPoint(1100.5L, 2060.5L, 1.5L);
     expectGridAsBuilt("point beside a point captioned far");
+
+    // A point where no sheet stood: its sheet and layer made by commands of their own
+    // before it, the grid brought up to the three.
+    M().StrToComm(QStringLiteral("mcNewPage=<Новый лист>"));
+    const int made = M().Pages.GetCount() - 1;
+    M().StrToComm(QStringLiteral("mcNewLayer=<%1><Новый слой>").arg(made));
+    M().StrToComm(QStringLiteral("mcNewPoint=<%1><0><ОТА/Ф002;ИВ150.30;ИД3.5><1070><2100><2><0><><0><0>").arg(made));
+    RedrawInPart(0, {made, 0, -1});
+    expectGridAsBuilt("point on a sheet and layer made for it");
 
     const RAt area = Find(polygons, QString());
     ASSERT_GE(area.Page, 0);

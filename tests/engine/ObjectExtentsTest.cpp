@@ -276,11 +276,27 @@ TEST(ObjectExtentsGrid, RefreshedAfterEachEditIsTheGridBuiltAgain)
     }
     expectAsBuilt("many moves");
 
-    // Another sign library, or a layer added: the grid has to be built again.
+    // A sheet and a layer made for a new object, a layer with its objects gone.
+    pages.AddItem();
+    pages.Item->Layers.AddItem();
+    pages.Item->Layers.Item->Points.AddItem();
+    pages.Item->Layers.Item->Points.Item->Position = GeoPoint(12, -40);
+    ASSERT_TRUE(refresh(pages.Item->Layers.Item->Points.Item));
+    expectAsBuilt("sheet and layer made");
+    pages.At(0)->Layers.InsertItem(1);
+    ASSERT_TRUE(refresh(nullptr));
+    expectAsBuilt("empty layer put between two");
+    pages.At(1)->Layers.GoItem(0);
+    pages.At(1)->Layers.DeleteItem();
+    ASSERT_TRUE(refresh(nullptr));
+    expectAsBuilt("layer deleted");
+
+    // Another sign library, or sheets kept in another order: the grid has to be built
+    // again.
     RExtentKey other = key;
     other.Symbols = &other;
     EXPECT_FALSE(grid.Refresh(pages, other, nullptr));
-    pages.At(1)->Layers.AddItem();
+    pages.ChangeItems(0, 1);
     EXPECT_FALSE(refresh(nullptr));
 }
 

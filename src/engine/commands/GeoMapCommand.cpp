@@ -140,7 +140,13 @@ void TGeoMap::DoCommand(TMapCommand Comm, const QString& parameters)
         const TCommandHandler& handler = CommandHandlers[Comm];
         if (!handler)
             throw Exception(QStringLiteral("Нет обработчика команды"));
-        ++EditCount;   // before the handler: a change it makes before raising counts too
+        // Before the handler: a change it makes before raising counts too. A new sheet
+        // or layer changes no object: the grid's key tells it by the plan's structure,
+        // so that the edit in a place no sheet covered, which makes a sheet, a layer
+        // and its object in three commands, is still brought up to by the redraw of
+        // what it touched.
+        if (Comm != mcNewPage && Comm != mcNewLayer)
+            ++EditCount;
         handler(*this, fields);
     } catch (...) {
         Modified = wasModified;

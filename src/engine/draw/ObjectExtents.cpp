@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -278,8 +279,31 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
                 changedAt = l.First + i;
         }
     });
-    if (!sameLayers || k != Lists.size())
-        return false;
+    if (k != Lists.size())
+        sameLayers = false;
+    sameObjects = sameObjects && sameLayers;
+
+    // Sheets or layers added or gone (an edit in a place no sheet covered makes a sheet
+    // and a layer for its object): each list is the grid's list of its layer and kind,
+    // if any. The kept lists must stand in the order they stood, or the cells' lists
+    // would not stay ascending; a sheet or layer moved builds the grid again.
+    std::unordered_map<std::uintptr_t, std::int32_t> listOf;
+    if (!sameLayers) {
+        listOf.reserve(Lists.size());
+        for (std::size_t i = 0; i < Lists.size(); ++i)
+            listOf.emplace(reinterpret_cast<std::uintptr_t>(Lists[i].Owner) + Lists[i].Kind, std::int32_t(i));
+        bool ordered = true;
+        std::int32_t last = -1;
+        Walk(pages, [&](int, int, const RGLayer& owner, std::uint8_t kind, const auto&) {
+            const auto it = listOf.find(reinterpret_cast<std::uintptr_t>(&owner) + kind);
+            if (it == listOf.end())
+                return;
+            ordered = ordered && it->second > last;
+            last = it->second;
+        });
+        if (!ordered)
+            return false;
+    }
 
     // The box a slot's object has now.
     const auto retake = [this](const RSlot& e) {
@@ -329,9 +353,17 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         std::vector<std::int32_t> to(Slots.size(), -1);
         std::vector<std::int32_t> added;
         k = 0;
+        const RListStart none{0, 0, 0, 0, 0, nullptr};
         Walk(pages, [&](int page, int layer, const RGLayer& owner, std::uint8_t kind, const auto& objects) {
-            const auto list = static_cast<std::uint32_t>(k);
-            const RListStart& l = Lists[k++];
+            const auto list = static_cast<std::uint32_t>(k++);
+            const RListStart* was = &none;   // a new list: every object in it added
+            if (sameLayers) {
+                was = &Lists[list];
+            } else if (const auto it = listOf.find(reinterpret_cast<std::uintptr_t>(&owner) + kind);
+                       it != listOf.end()) {
+                was = &Lists[std::size_t(it->second)];
+            }
+            const RListStart& l = *was;
             const auto first = static_cast<std::int32_t>(fresh.size());
             const int n = objects.GetCount();
             bool kept = n == l.Count;
@@ -347,6 +379,7 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
                 const bool found = m < l.Count && Slots[std::size_t(l.First + m)].Object == o;
                 if (found && kept && o != changed) {
                     fresh.push_back(Slots[std::size_t(l.First + m)]);
+                    fresh.back().List = list;   // lists before it may have come or gone
                     to[std::size_t(l.First + m)] = at;
                 } else {
                     fresh.push_back(SlotOf(*o, list));

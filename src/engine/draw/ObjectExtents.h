@@ -65,9 +65,11 @@ public:
     // Brings the grid up to one edit without reading every object again: the box of
     // changed (the one object the edit rendered anew, or null) taken again, objects gone
     // from their lists dropped and objects added taken, every other box kept as it was.
-    // Sound only when no object but changed, and those added or gone, differs from what
-    // the grid was built from; false (the grid untouched) when the sheets, the layers or
-    // the sign library are not those of the grid, and it has to be built again.
+    // Sheets and layers added or gone are taken or dropped with their objects. Sound
+    // only when no object but changed, and those added or gone, differs from what the
+    // grid was built from; false (the grid untouched) when the sign library is not that
+    // of the grid, or sheets or layers kept changed their order, and it has to be built
+    // again.
     bool Refresh(const TGPages& pages, const RExtentKey& key, const void* changed);
 
     const RExtentKey& Key() const { return BuiltKey; }
