@@ -32,6 +32,9 @@ namespace {
 constexpr int CellPixels = 128;
 // Beyond this share of the picture to draw again, the whole drawing is as cheap.
 constexpr double MostOfThePicture = 0.6;
+// Pixels two parts may add to be drawn as their bounding rectangle: about what a part's
+// own walk and round of the workers cost on a dense plan at 1:1000.
+constexpr qint64 JoinSlackPixels = 8 * CellPixels * CellPixels;
 
 }  // namespace
 
@@ -131,7 +134,15 @@ bool TGeoMap::DrawShifted(int W, int H)
             for (int column = part.left() / CellPixels; column <= part.right() / CellPixels; ++column)
                 cells[std::size_t(row) * columns + column] = 1;
     };
-    const QRectF inside = QRectF(kept).adjusted(1, 1, -1, -1);
+    // The sides of the kept part along the pan's axis are the picture's edges in both
+    // drawings, and clip a stroke alike in both: a stroke across them alone is painted
+    // the same, shifted.
+    QRectF inside = QRectF(kept).adjusted(1, 1, -1, -1);
+    constexpr qreal beyond = 1e12;
+    if (dx == 0)
+        inside.setCoords(-beyond, inside.top(), beyond, inside.bottom());
+    if (dy == 0)
+        inside.setCoords(inside.left(), -beyond, inside.right(), beyond);
     const Extended penDots = Symbols->DotsPerMM * (OutputScale > 0 ? Extended(MapProp.Scale) / OutputScale : 1);
     // The stroke from a to b, pixels of the picture, with a pen of width dots.
     const auto markStroke = [&](QPointF a, QPointF b, qreal width) {
@@ -269,6 +280,24 @@ bool TGeoMap::DrawShifted(int W, int H)
         drawnShare += double(r.width()) * r.height();
     if (drawnShare > MostOfThePicture * picture.width() * picture.height())
         return false;
+
+    // Parts whose bounding rectangle is little more than the two are drawn as that one
+    // rectangle, in one walk: each part costs a walk over what crosses it and a round of
+    // the workers, and the band where the old picture ended and the strip beyond it, or
+    // the steps of cells along a stroke, hold the same objects across their sides.
+    const auto pixels = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < areas.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < areas.size() && !joined; ++j) {
+                const QRect both = areas[i] | areas[j];
+                if (pixels(both) - pixels(areas[i]) - pixels(areas[j]) <= JoinSlackPixels) {
+                    areas[i] = both;
+                    areas.erase(areas.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+            }
+    }
 
     // The picture moved: each row within itself, the rows in the order that reads each
     // one before it is overwritten.
