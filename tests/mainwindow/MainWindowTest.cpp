@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 #include <QFileInfo>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -104,14 +105,19 @@ TEST(MainWindowStart, AResizeRedrawsForTheNewSurface)
     TMainWindowRun run;
     run.Start();
     TFormMap& form = run.Form();
+    // A resize that came while a drawing let the window answer (one that outlasts the
+    // answering's threshold on a loaded machine) is redrawn from the event loop just
+    // after it: the picture may follow the surface a few events later.
+    const auto drawnForSurface = [&] { return MainMap->Bitmap.size() == form.DisplaySurf->size() * 3; };
+    ASSERT_TRUE(QTest::qWaitFor(drawnForSurface, 10000))
+        << MainMap->Bitmap.width() << " x " << MainMap->Bitmap.height() << " for the surface at the start";
     const QSize before = form.DisplaySurf->size();
-    ASSERT_EQ(MainMap->Bitmap.size(), before * 3);
     form.setWindowState(Qt::WindowNoState);
     form.resize(before.width() - 150, before.height() - 120);
     QCoreApplication::processEvents();
-    const QSize surface = form.DisplaySurf->size();
-    ASSERT_NE(surface, before);
-    EXPECT_EQ(MainMap->Bitmap.size(), surface * 3);
+    ASSERT_NE(form.DisplaySurf->size(), before);
+    EXPECT_TRUE(QTest::qWaitFor(drawnForSurface, 10000))
+        << MainMap->Bitmap.width() << " x " << MainMap->Bitmap.height() << " after the resize";
 }
 
 TEST(MainWindowStart, ThreeArgumentsOpenTheFirstAndStartTwoInstances)
