@@ -12,6 +12,7 @@
 #include "engine/draw/DrawOrder.h"
 #include "engine/draw/DrawSteps.h"
 #include "engine/draw/CoordGrid.h"
+#include "engine/draw/TileDrawer.h"
 #include "engine/draw/ViewPixel.h"
 #include "engine/draw/WalkShares.h"
 #include "foundation/DelphiFormat.h"
@@ -122,17 +123,17 @@ bool TGeoMap::DrawShifted(int W, int H)
     // other: the pixels along its strokes that cross the edge are drawn again (a stroke
     // or an area's edge wholly on both pictures is painted the same, shifted; texts and
     // circles are never cut).
-    std::vector<std::uint8_t> cells;
+    using TCells = std::vector<std::uint8_t>;
     const int columns = (picture.width() + CellPixels - 1) / CellPixels;
     const int rows = (picture.height() + CellPixels - 1) / CellPixels;
-    cells.assign(std::size_t(columns) * rows, 0);
-    const auto markRect = [&](const QRectF& r) {
+    TCells cells(std::size_t(columns) * rows, 0);
+    const auto markRect = [&](TCells& into, const QRectF& r) {
         const QRect part = r.toAlignedRect() & kept;
         if (part.isEmpty())
             return;
         for (int row = part.top() / CellPixels; row <= part.bottom() / CellPixels; ++row)
             for (int column = part.left() / CellPixels; column <= part.right() / CellPixels; ++column)
-                cells[std::size_t(row) * columns + column] = 1;
+                into[std::size_t(row) * columns + column] = 1;
     };
     // The sides of the kept part along the pan's axis are the picture's edges in both
     // drawings, and clip a stroke alike in both: a stroke across them alone is painted
@@ -145,11 +146,11 @@ bool TGeoMap::DrawShifted(int W, int H)
         inside.setCoords(inside.left(), -beyond, inside.right(), beyond);
     const Extended penDots = Symbols->DotsPerMM * (OutputScale > 0 ? Extended(MapProp.Scale) / OutputScale : 1);
     // The stroke from a to b, pixels of the picture, with a pen of width dots.
-    const auto markStroke = [&](QPointF a, QPointF b, qreal width) {
+    const auto markStroke = [&](TCells& into, QPointF a, QPointF b, qreal width) {
         if (inside.contains(a) && inside.contains(b))
             return;
         if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) {
-            markRect(QRectF(kept));
+            markRect(into, QRectF(kept));
             return;
         }
         // Samples a step apart, each with a square reaching half a step beyond the pen.
@@ -164,31 +165,31 @@ bool TGeoMap::DrawShifted(int W, int H)
         const int samples = int(std::ceil(length / step)) + 1;
         for (int k = 0; k <= samples; ++k) {
             const QPointF at = from + (to - from) * (qreal(k) / samples);
-            markRect(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
+            markRect(into, QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach));
         }
     };
     // The view's terms taken once for every stroke's ends (TViewPixel), not looked up
     // again for each.
     const TViewPixel pixel(*this);
-    const auto markPicture = [&](const TVpLayers& pict) {
+    const auto markPicture = [&](TCells& into, const TVpLayers& pict) {
         for (const auto& layer : pict) {
             for (const auto& g : layer->Polygons) {
                 const qreal width = qreal(penDots * g->PenWidth);
                 const auto ring = [&](const auto& points) {
                     const int n = points.GetCount();
                     for (int k = 0; k < n; ++k)
-                        markStroke(pixel(*points.At(k)), pixel(*points.At((k + 1) % n)), width);
+                        markStroke(into, pixel(*points.At(k)), pixel(*points.At((k + 1) % n)), width);
                 };
                 ring(g->Points);
                 for (const auto& hole : g->Holes)
                     ring(hole->Points);
             }
             for (const auto& l : layer->Lines)
-                markStroke(pixel(l->P1), pixel(l->P2), qreal(penDots * l->PenWidth));
+                markStroke(into, pixel(l->P1), pixel(l->P2), qreal(penDots * l->PenWidth));
             for (const auto& l : layer->Polylines) {
                 const int n = l->Points.GetCount();
                 for (int k = 1; k < n; ++k)
-                    markStroke(pixel(*l->Points.At(k - 1)), pixel(*l->Points.At(k)),
+                    markStroke(into, pixel(*l->Points.At(k - 1)), pixel(*l->Points.At(k)),
                                qreal(penDots * l->PenWidth));
             }
         }
@@ -228,18 +229,37 @@ bool TGeoMap::DrawShifted(int W, int H)
                                     return !r.intersects(kept) || kept.adjusted(1, 1, -1, -1).contains(r);
                                 }),
                  across.end());
+    // Whether each is seen in either drawing is asked here, in the drawing's order (the
+    // visibility tests read the lists' cursors); the strokes of the pictures seen in both
+    // are looked at on the workers, each part marking cells of its own.
     const TGeoPoint newMin = DrawAreaMin, newMax = DrawAreaMax;
+    std::vector<const TVpLayers*> pictures;
     ForEachInDrawOrder(Pages, RDrawSelection::Of(grid, across), [](const RGPage&) {},
                        [&](auto& o, auto kind, std::int32_t i) {
                            const bool now = seen(kind, newMin, newMax);
                            const bool then = seen(kind, shift->OldAreaMin, shift->OldAreaMax);
                            if (now != then)
-                               markRect(QRectF(pixelsOf(grid.Entry(std::size_t(i)).Box)));
+                               markRect(cells, QRectF(pixelsOf(grid.Entry(std::size_t(i)).Box)));
                            else if (now)
                                ForEachPiece(o, [&](const TVpLayers& picture, const TAutoTexts&) {
-                                   markPicture(picture);
+                                   pictures.push_back(&picture);
                                });
                        });
+    {
+        TTileDrawer& workers = TTileDrawer::Shared();
+        const int parts = int(std::min<std::size_t>(pictures.size(), std::size_t(workers.Workers()) * 4));
+        std::vector<TCells> marked(std::size_t(std::max(parts, 0)), TCells(cells.size(), 0));
+        if (parts > 0)
+            workers.Run(parts, [&](int part) {
+                const std::size_t from = pictures.size() * std::size_t(part) / std::size_t(parts);
+                const std::size_t to = pictures.size() * std::size_t(part + 1) / std::size_t(parts);
+                for (std::size_t k = from; k < to; ++k)
+                    markPicture(marked[std::size_t(part)], *pictures[k]);
+            });
+        for (const TCells& m : marked)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                cells[c] |= m[c];
+    }
     // Runs of marked cells along each row, cut to the kept part. A run under one of the
     // row above with the same columns lengthens it: a band of cells along an edge is one
     // part, drawn in one walk, not a walk a row (an object across the band was recorded
