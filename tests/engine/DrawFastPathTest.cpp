@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         PlanFileFixture::SetUp();
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
     }
 
     void TearDown() override

@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         PlanFileFixture::SetUp();
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
         TPlanGenerator(PlanShapeByName(QStringLiteral("small")), LoadSemanticsPool(GetProgramFolder()))
             .WriteFile(PlanPath(QStringLiteral("small.500")));
         M().StrToComm(QStringLiteral("mcOpenMap=<small.500><New><True><>"));

@@ -326,8 +326,7 @@ protected:
     void SetUp() override
     {
         PlanFileFixture::SetUp();
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
         ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DATA "/VIEWPORT.WRI"), Folder() + "VIEWPORT.WRI"));
         Semantics.emplace();
         Semantics->Open();

@@ -263,8 +263,7 @@ protected:
     void SetUp() override
     {
         PlanFileFixture::SetUp();
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
     }
 
     void Open(const QString& file) { M().StrToComm(QStringLiteral("mcOpenMap=<") + file + QStringLiteral("><New><True><>")); }

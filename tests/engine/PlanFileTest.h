@@ -96,12 +96,19 @@ protected:
 
     TGeoMap& M() { return *Map; }
 
+    // The program's sign library, fonts and semantics in the program folder: what a plan
+    // drawn with its signs needs.
+    void CopySignData()
+    {
+        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
+            CopyDataFolder(QString::fromUtf8(part), Folder());
+    }
+
     // The signs fixture plan of 1:500, beside the program's sign library, fonts and
     // semantics, opened by the journal line of the open (no question from the library).
     void OpenSignsPlan()
     {
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
         M().StrToComm(QStringLiteral("mcOpenMap=<signs.500><New><True><>"));
     }
 

@@ -322,8 +322,7 @@ protected:
     void SetUp() override
     {
         PlanFileFixture::SetUp();
-        for (const char* part : {"Условные знаки", "Шрифты", "Семантика"})
-            CopyDataFolder(QString::fromUtf8(part), Folder());
+        CopySignData();
         TPlanGenerator(PlanShapeByName(QStringLiteral("small")), LoadSemanticsPool(GetProgramFolder()), 20240607)
             .WriteFile(PlanPath(QStringLiteral("made.500")));
         Open(PlanPath(QStringLiteral("made.500")));

@@ -424,7 +424,7 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     };
     // Mode 7 renders the marked object alone (below), and what went out of date.
     const auto outOfDateAlone = [](const void*, const QString&) { return false; };
-    if (full && (dmode != 7 || (screen && PictureOnHand.OutOfDateLeft))) {
+    if (full && (dmode != dmRenderObject || (screen && PictureOnHand.OutOfDateLeft))) {
         const std::vector<TRenderItem> items =
             dmode == dmRenderObject ? DueObjects(*this, outOfDateAlone) : DueObjects(*this, due);
         progress.Start(int(std::min<std::size_t>(items.size(), INT_MAX)), QPoint(0, 0), false);

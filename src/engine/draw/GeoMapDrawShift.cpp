@@ -248,7 +248,7 @@ bool TGeoMap::DrawShifted(int W, int H)
     {
         TTileDrawer& workers = TTileDrawer::Shared();
         const int parts = int(std::min<std::size_t>(pictures.size(), std::size_t(workers.Workers()) * 4));
-        std::vector<TCells> marked(std::size_t(std::max(parts, 0)), TCells(cells.size(), 0));
+        std::vector<TCells> marked(std::size_t(parts), TCells(cells.size(), 0));
         if (parts > 0)
             workers.Run(parts, [&](int part) {
                 const std::size_t from = pictures.size() * std::size_t(part) / std::size_t(parts);

@@ -287,15 +287,19 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
     // and a layer for its object): each list is the grid's list of its layer and kind,
     // if any. The kept lists must stand in the order they stood, or the cells' lists
     // would not stay ascending; a sheet or layer moved builds the grid again.
+    // A list's key: its layer's address (aligned far past the four kinds) and its kind.
+    const auto keyOf = [](const void* owner, std::uint8_t kind) {
+        return reinterpret_cast<std::uintptr_t>(owner) + kind;
+    };
     std::unordered_map<std::uintptr_t, std::int32_t> listOf;
     if (!sameLayers) {
         listOf.reserve(Lists.size());
         for (std::size_t i = 0; i < Lists.size(); ++i)
-            listOf.emplace(reinterpret_cast<std::uintptr_t>(Lists[i].Owner) + Lists[i].Kind, std::int32_t(i));
+            listOf.emplace(keyOf(Lists[i].Owner, Lists[i].Kind), std::int32_t(i));
         bool ordered = true;
         std::int32_t last = -1;
         Walk(pages, [&](int, int, const RGLayer& owner, std::uint8_t kind, const auto&) {
-            const auto it = listOf.find(reinterpret_cast<std::uintptr_t>(&owner) + kind);
+            const auto it = listOf.find(keyOf(&owner, kind));
             if (it == listOf.end())
                 return;
             ordered = ordered && it->second > last;
@@ -359,8 +363,7 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
             const RListStart* was = &none;   // a new list: every object in it added
             if (sameLayers) {
                 was = &Lists[list];
-            } else if (const auto it = listOf.find(reinterpret_cast<std::uintptr_t>(&owner) + kind);
-                       it != listOf.end()) {
+            } else if (const auto it = listOf.find(keyOf(&owner, kind)); it != listOf.end()) {
                 was = &Lists[std::size_t(it->second)];
             }
             const RListStart& l = *was;
