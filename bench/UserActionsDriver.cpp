@@ -271,6 +271,10 @@ private:
     int Code = 0;
     std::int64_t EndAt = 0;
     QString PanelBefore;                // the drawing's timings as the step began
+    // The last measured action whose picture had parts beyond the window owed when it was
+    // complete, and its input: told once the idle work has drawn them.
+    QString OwedAction;
+    TMoment OwedFrom;
 
     // What the steps share.
     Extended ViewX = 0, ViewY = 0;      // the view's corner before a pan
@@ -449,6 +453,11 @@ void TUserDriver::Tick()
     if (Phase != TPhase::Ending)
         AnswerModal();
     const std::int64_t now = MonotonicNs();
+    if (!OwedAction.isEmpty() && MainMap && !MainMap->PictureOnHand.HasOwed()) {
+        Info << OwedAction + QStringLiteral(": the picture beyond the window drawn %1 s after the input")
+                                 .arg(Ms(now - OwedFrom.At) / 1000, 0, 'f', 2);
+        OwedAction.clear();
+    }
     switch (Phase) {
     case TPhase::Ending:
         // Every ping posted before the end delivered, so that the last stall is whole.
@@ -469,6 +478,10 @@ void TUserDriver::Tick()
         if (Run.Trace)
             std::fprintf(stderr, "step %zu %s\n", Current, step.Name.toUtf8().constData());
         if (step.Input) {
+            if (!OwedAction.isEmpty()) {
+                Info << OwedAction + QStringLiteral(": parts beyond the window still owed at the next input");
+                OwedAction.clear();
+            }
             Busy = true;
             step.Input();
             Busy = false;
@@ -520,6 +533,10 @@ void TUserDriver::Tick()
     }
     if (!step.Name.isEmpty()) {
         Done.push_back({step.Name, StepStart, end});
+        if (MainMap->PictureOnHand.HasOwed()) {
+            OwedAction = step.Name;
+            OwedFrom = StepStart;
+        }
         // The program's own account of its last drawing, when the step drew.
         const QString timings = FormMap->StatusPanels[4] ? FormMap->StatusPanels[4]->text() : QString();
         if (timings != PanelBefore && timings.contains(QStringLiteral("вывод изображения")))

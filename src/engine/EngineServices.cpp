@@ -44,6 +44,7 @@ void TEngineServices::EndWaitCursor() { ::EndWaitCursor(); }
 QSize TEngineServices::SurfaceSize() const { return {}; }
 void TEngineServices::PaintOnSurface(const QImage&, QPoint) {}
 void TEngineServices::PaintOnAltCanvas(const QImage&, QPoint) {}
+void TEngineServices::PictureOwed() {}
 void TEngineServices::PauseOverlays() {}
 void TEngineServices::ResumeOverlays() {}
 void TEngineServices::SetUndoEnabled(bool) {}

@@ -78,6 +78,10 @@ public:
     // Around the copy to the surface: stop and restart the window's animated markers.
     virtual void PauseOverlays();
     virtual void ResumeOverlays();
+    // The screen picture was left with parts outside the window owed: the window calls
+    // the plan's DrawOwed while the user looks, until it answers that none is left. The
+    // default draws nothing more (the parts wait for a pan or an edit that needs them).
+    virtual void PictureOwed();
 
     // The undo and redo buttons; a window without them ignores the calls.
     virtual void SetUndoEnabled(bool enabled);

@@ -464,8 +464,28 @@ public:
     // widened by what a drawing reaches beyond an extent) in drawing order, captions whose
     // measured frame misses box left out, node marks and the grid. The painter must be
     // open on the picture: tiled over area alone, or clipped to it (the plain path of the
-    // redraw after an edit).
-    void DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area);
+    // redraw after an edit). tick (when set) after each object tested.
+    void DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area,
+                         const std::function<void()>& tick = {});
+    // ---- The window's part first, the rest owed (draw/GeoMapDrawOwed.cpp) ----
+    // The whole screen drawing of W by H, its view prepared, as the window's part alone:
+    // the signs near it rendered, it drawn and copied to the surface, the rest of the
+    // picture owed (PictureOnHand.MayDrawViewFirst tells when). renderAll: every sign is
+    // rendered anew (modes 0 and 1), each as its part is drawn.
+    void DrawViewFirst(int W, int H, bool renderAll);
+    // One owed part of the screen picture drawn, as a whole drawing paints it; whether
+    // any is left. None drawn, and false, when the picture on hand is no longer the one
+    // the plan and the view would give (it is forgotten then: the next drawing draws it
+    // whole) or a command ran since that its redraw has not followed yet.
+    bool DrawOwed(int W, int H);
+    // Renders the signs never rendered (or out of date) and measures the texts not
+    // measured of the shown objects near any of areas (pixels of the picture), and
+    // brings the grid up to them; their entries in the grid. progress (when set) is told
+    // how many signs there are to render, then how many are done, now and then.
+    std::vector<std::int32_t> RenderNear(const std::vector<QRect>& areas,
+                                         const std::function<void(std::size_t total)>& start = {},
+                                         const std::function<void(std::size_t done)>& progress = {});
+    // ---- end of the parts owed ----
     // ---- end of the picture on hand ----------------------------------------------------
 
     // ---- Coordinate grid, sheet frames and snapping nodes ------------------------------

@@ -39,6 +39,7 @@ class QWheelEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class QToolButton;
 class TFindDialog;
 class TFormInstr1;
@@ -674,11 +675,19 @@ public:
     // of its work. Nothing when called from within itself or from another thread.
     void KeepAnswering();
     static constexpr qint64 AnswerEveryMs = 40;
+    static constexpr qint64 AnswerOwedEveryMs = 10;
+    static constexpr int OwedFirstMs = 20;    // the first owed part after the picture shown
+    static constexpr int OwedRetryMs = 100;   // a part that has to wait looks again then
     static inline qint64 AnswerAfterMs = 100;   // settable by tests
     // The events of the window system handled now, as KeepAnswering handles them.
     void AnswerWindowSystem();
     // Whether the window is handling events in the middle of a work.
     bool AnsweringNow() const { return Answering.Inside; }
+    // The plan's screen picture has owed parts (beyond the window): drawn one at a time
+    // from the event loop while the user looks (DrawOwedPart), each answering the window
+    // system as it goes and holding the input that comes meanwhile until its end.
+    void PictureOwed() override;
+    void DrawOwedPart();
 
     // TMainWindowServices: what the dialogs and the survey windows reach, in force from
     // the window's creation to its end (UnitMapServices.cpp); the creators, the mode
@@ -942,7 +951,9 @@ private:
         std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
         std::vector<std::pair<QString, QString>> Messages;   // caption, text
         bool ResizeMissed = false;   // a resize came while the plan was drawn
+        bool Background = false;     // drawing an owed part: answered from its start
     } Answering;
+    QTimer* OwedWork = nullptr;      // the next owed part; made with the first
 
     QImage SplashPicture;
     QImage SplashClean;

@@ -64,10 +64,55 @@ void TFormMap::KeepAnswering()
 {
     // A short work answers nothing: it is over before the window system would miss it.
     const qint64 now = ProgressClock();
-    if (Destroyed || ProgressText.Depth == 0 || now - ProgressText.Since < AnswerAfterMs ||
-        now - Answering.Last < AnswerEveryMs)
+    // The owed parts are drawn while the user looks: the window answers as promptly as
+    // when it waits for nothing.
+    if (Destroyed || now - Answering.Last < (Answering.Background ? AnswerOwedEveryMs : AnswerEveryMs))
+        return;
+    if (!Answering.Background && (ProgressText.Depth == 0 || now - ProgressText.Since < AnswerAfterMs))
         return;
     AnswerWindowSystem();
+}
+
+void TFormMap::PictureOwed()
+{
+    if (!OwedWork) {
+        OwedWork = new QTimer(this);
+        OwedWork->setSingleShot(true);
+        connect(OwedWork, &QTimer::timeout, this, [this] { DrawOwedPart(); });
+    }
+    // After the picture on the surface is painted.
+    if (!OwedWork->isActive())
+        OwedWork->start(OwedFirstMs);
+}
+
+void TFormMap::DrawOwedPart()
+{
+    if (Destroyed || !MainMap)
+        return;
+    // Never inside another work of the plan, nor under a window that asks: a little later.
+    if (MainMap->DrawBusy || ProgressText.Depth > 0 || Answering.Inside || QApplication::activeModalWidget()) {
+        OwedWork->start(OwedRetryMs);
+        return;
+    }
+    struct TPart {
+        TFormMap& Form;
+        bool Done = false;
+        ~TPart()
+        {
+            Form.Answering.Background = false;
+            // A part that failed is not drawn: the picture is drawn whole next time.
+            if (!Done && MainMap)
+                MainMap->PictureOnHand.Forget();
+            Form.WorkOver();
+        }
+    } part{*this};
+    Answering.Background = true;
+    Answering.Last = ProgressClock();
+    const QSize size = SurfaceSize();
+    const bool more = MainMap->DrawOwed(size.width(), size.height());
+    part.Done = true;
+    if (more)
+        OwedWork->start(0);
 }
 
 int TFormMap::ShowMsg(const QString& caption, const QString& text)

@@ -129,6 +129,9 @@ void TFormMap::FormCreate()
     // An edit's snapshot is written beside the window, which answers at once; a crash
     // still waits for what was handed over.
     MainMap->SnapshotsInBackground = true;
+    // The window's part of a drawing shown first, the rest of the picture drawn while the
+    // user looks.
+    MainMap->PictureOnHand.ViewFirstOn = 1;
     TSnapshotQueue::FinishWritesOnCrash();
     MainMap->NomenclatureFileName.clear();
     SplashStep();

@@ -97,6 +97,12 @@ void TWorkerPool::SetWaiting(std::function<void()> waiting)
     WaitingThread = std::this_thread::get_id();
 }
 
+void TWorkerPool::CallWaiting()
+{
+    if (const std::function<void()> waiting = WaitingHere())
+        waiting();
+}
+
 void TWorkerPool::WaitForWorkers(std::unique_lock<std::mutex>& lock)
 {
     const std::function<void()> waiting = Waiting == TWaiting::Answer ? WaitingHere() : std::function<void()>();

@@ -38,7 +38,10 @@ public:
     // none (empty) by default. waiting must not run a job on a pool or touch what the
     // job reads.
     static void SetWaiting(std::function<void()> waiting);
-    static constexpr std::chrono::milliseconds WaitingSlice{40};
+    // The waiting call, when the calling thread set it: for a long stretch of that
+    // thread's own work that would otherwise go as long without it.
+    static void CallWaiting();
+    static constexpr std::chrono::milliseconds WaitingSlice{10};
 
     // Runs job(k) for every k in 0..parts-1 across the workers, and meanwhile (when set)
     // on the calling thread; returns when all are done. done, when set, runs on every

@@ -441,3 +441,165 @@ TEST_F(DrawShift, PansOfAFewPixelsLandOnTheWholeDrawingsPixels)
         ExpectSamePicture(M().Bitmap, FreshPicture(), QStringLiteral("few-%1-fresh").arg(QLatin1String(c.Name)));
     }
 }
+
+namespace {
+
+// The window's part of the picture (W by H from the scroll offset), for comparing what
+// the window shows.
+QImage WindowPart(const TGeoMap& map, const QImage& picture)
+{
+    return picture.copy(QRect(map.ScrollX, map.ScrollY, W, H));
+}
+
+}  // namespace
+
+// Guards the drawing that shows the window's part first: what the window shows at once,
+// and the whole picture once every owed part is drawn, are a fresh engine's plain
+// drawing's pixels; over the fixture views at 1:500 and 1:2000, with the grid, frames
+// and node marks on and off, in a mode that renders only what was never rendered (the
+// plan opened anew, so that every sign is rendered by the parts) and in one that renders
+// every sign again.
+TEST_F(DrawShift, TheWindowsPartAtOnceAndTheOwedPartsAfterGiveTheWholeDrawing)
+{
+    for (const RView& v : Views)
+        for (const RSwitches& s : Switches)
+            for (const int scale : {500, 2000}) {
+                const TGeoPoint centre = Open(v);
+                M().ShowCoordCross = s.Grid;
+                M().ShowPlansBorders = s.Frames;
+                M().ShowPlanNom = s.Frames;
+                M().ShowNodes = s.Nodes;
+                M().PictureOnHand.ViewFirstOn = 1;
+                for (const int mode : {8, 2}) {
+                    const QString name = QStringLiteral("first-%1-%2-%3-mode%4")
+                                             .arg(QLatin1String(v.Name), QLatin1String(s.Name))
+                                             .arg(scale)
+                                             .arg(mode);
+                    SCOPED_TRACE(name.toStdString());
+                    if (mode == 8) {
+                        View(centre, scale);
+                    } else {
+                        M().Draw(W, H, mode, ddScreen);
+                    }
+                    ASSERT_EQ(M().OutputScale, scale);
+                    ASSERT_TRUE(M().PictureOnHand.HasOwed());
+                    const QImage fresh = FreshPicture();
+                    ExpectSamePicture(WindowPart(M(), M().Bitmap), WindowPart(M(), fresh), name + QStringLiteral("-window"));
+                    int parts = 0;
+                    while (M().DrawOwed(W, H))
+                        ++parts;
+                    EXPECT_FALSE(M().PictureOnHand.HasOwed());
+                    EXPECT_GT(parts, 4);
+                    ExpectSamePicture(M().Bitmap, fresh, name);
+                }
+            }
+}
+
+// Guards the run of arrow pans while parts of the picture are still owed: each pan
+// shifts, what the window shows after it is the fresh drawing's, and the picture once the
+// parts are drawn is the fresh drawing's whole; between the pans none, one or two owed
+// parts are drawn, as the user's pace lets the idle work draw them.
+TEST_F(DrawShift, ArrowPansWithPartsStillOwedShowTheFreshPicture)
+{
+    const TGeoPoint centre = Open(Views[3]);
+    M().ShowCoordCross = 1;
+    M().ShowPlansBorders = 1;
+    M().ShowPlanNom = 1;
+    M().PictureOnHand.ViewFirstOn = 1;
+    View(centre, 2000);
+    struct RRun {
+        const char* Name;
+        int North, East, Pans;
+    };
+    const RRun runs[] = {{"east", 0, 1, 5}, {"north", 1, 0, 5}, {"south-west", -1, -1, 4}};
+    for (std::size_t r = 0; r < std::size(runs); ++r) {
+        const RRun& run = runs[r];
+        SCOPED_TRACE(run.Name);
+        const TPinnedShares shares(ShareCounts[r % std::size(ShareCounts)]);
+        for (int i = 0; i < run.Pans; ++i) {
+            SCOPED_TRACE(i);
+            ArrowPan(run.North, run.East);
+            M().DrawPan(W, H);
+            EXPECT_TRUE(M().PictureOnHand.Shifted);
+            for (int k = 0; k < i % 3; ++k)
+                M().DrawOwed(W, H);
+        }
+        const QImage fresh = FreshPicture();
+        ExpectSamePicture(WindowPart(M(), M().Bitmap), WindowPart(M(), fresh),
+                          QStringLiteral("owed-run-%1-window").arg(QLatin1String(run.Name)));
+        while (M().DrawOwed(W, H)) {
+        }
+        ExpectSamePicture(M().Bitmap, fresh, QStringLiteral("owed-run-%1").arg(QLatin1String(run.Name)));
+    }
+}
+
+// Guards the owed parts against the plan changing under them: after a command whose
+// redraw has not come, no part is drawn (that redraw needs the grid as the picture
+// showed it); after the redraw the parts are drawn with the plan as it is; a view
+// changed without a drawing forgets the picture, so that the next pan draws it whole.
+TEST_F(DrawShift, OwedPartsWaitForAnEditsRedrawAndGoWithAnotherView)
+{
+    const TGeoPoint centre = Open(Views[0]);
+    M().PictureOnHand.ViewFirstOn = 1;
+    View(centre, 500);
+    ASSERT_TRUE(M().DrawOwed(W, H));
+    // A point just beyond the window, in a part still owed, and one in the window.
+    Extended x = 0, y = 0;
+    M().ScrToGeo(H, W + 40, H / 2, x, y);
+    for (const TGeoPoint at : {GeoPoint(x, y), centre}) {
+        M().StrToComm(QStringLiteral("mcNewPoint=<0><0><ОТА/Ф002;ИВ150.10;ИД3.5><%1><%2><2><0><><0><0>")
+                          .arg(double(at.X), 0, 'f', 2)
+                          .arg(double(at.Y), 0, 'f', 2));
+        const QImage before = M().Bitmap.copy();
+        EXPECT_FALSE(M().DrawOwed(W, H));
+        EXPECT_TRUE(M().PictureOnHand.HasOwed());
+        EXPECT_EQ(M().Bitmap, before) << "a part drawn before the edit's redraw";
+        const TGPoints& points = M().Pages.At(0)->Layers.At(0)->Points;
+        M().EditedPage = 0;
+        M().EditedLayer = 0;
+        M().EditedKind = 0;
+        M().EditedObject = points.GetCount() - 1;
+        M().Draw(W, H, 7, ddScreen);
+    }
+    while (M().DrawOwed(W, H)) {
+    }
+    ExpectSamePicture(M().Bitmap, FreshPicture(), QStringLiteral("owed-edit"));
+
+    View(centre, 500);
+    ASSERT_TRUE(M().PictureOnHand.HasOwed());
+    Drag(QPointF(30, 0));
+    EXPECT_FALSE(M().DrawOwed(W, H));
+    EXPECT_FALSE(M().PictureOnHand.HasOwed());
+    M().DrawPan(W, H);
+    EXPECT_FALSE(M().PictureOnHand.Shifted) << "a pan shifted a picture drawn for another view";
+    while (M().DrawOwed(W, H)) {
+    }
+    ExpectSamePicture(M().Bitmap, FreshPicture(), QStringLiteral("owed-view"));
+}
+
+// Guards a text drawn far from its anchor: a long caption anchored two hundred pixels
+// west of the window, farther than the window's part renders and measures, reaches
+// across the window. The part that measures it draws again what it reaches of the
+// window, drawn before.
+TEST_F(DrawShift, ATextReachingFarIntoDrawnPartsIsDrawnThereOnceMeasured)
+{
+    const TGeoPoint centre = Open(Views[0]);
+    M().PictureOnHand.ViewFirstOn = 0;
+    View(centre, 500);
+    Extended x = 0, y = 0;
+    M().ScrToGeo(H, -200, H / 2, x, y);
+    // The command's numbers are written with the decimal comma.
+    const auto number = [](Extended v) { return QString::number(double(v), 'f', 2).replace(u'.', u','); };
+    M().StrToComm(QStringLiteral("mcNewText=<0><0><ДЛИННАЯ НАДПИСЬ ЧЕРЕЗ ВСЁ ОКНО ПЛАНА><%1><%2><0><6><><0>")
+                      .arg(number(x), number(y)));
+    WriteBytes(PlanPath(QStringLiteral("far.500")), Native());
+    M().StrToComm(QStringLiteral("mcOpenMap=<far.500><New><True><>"));
+    M().PictureOnHand.ViewFirstOn = 1;
+    View(centre, 500);
+    const QImage fresh = FreshPicture();
+    ASSERT_NE(WindowPart(M(), M().Bitmap), WindowPart(M(), fresh))
+        << "the text should reach the window from beyond what its part measures";
+    while (M().DrawOwed(W, H)) {
+    }
+    ExpectSamePicture(M().Bitmap, fresh, QStringLiteral("owed-far-text"));
+}

@@ -76,11 +76,15 @@ TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
     EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
     EXPECT_EQ(MainMap->ScrollX, size.width());
     const QImage shown = form.DisplaySurf->Canvas.copy();
+    // The picture beyond the window is drawn while the user looks.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MainMap->PictureOnHand.HasOwed(); }, 20000));
     const QImage picture = MainMap->Bitmap.copy();
     const QImage window = form.grab().toImage();
 
     MainMap->PictureOnHand.ShiftRedrawOn = 0;
+    MainMap->PictureOnHand.ViewFirstOn = 0;
     MainMap->Draw(size.width(), size.height(), 3, ddScreen);
+    MainMap->PictureOnHand.ViewFirstOn = 1;
     MainMap->PictureOnHand.ShiftRedrawOn = 1;
     EXPECT_EQ(Differing(shown, form.DisplaySurf->Canvas, QStringLiteral("window-pan-surface")), 0);
     EXPECT_EQ(Differing(picture, MainMap->Bitmap, QStringLiteral("window-pan-picture")), 0);
@@ -132,4 +136,42 @@ TEST(PanShift, TheNavigatorsArrowsShiftWhateverTheSurfacesSides)
     MainMap->Draw(size.width(), size.height(), dmRefresh, ddScreen);
     MainMap->PictureOnHand.ShiftRedrawOn = 1;
     EXPECT_EQ(Differing(shown, form.DisplaySurf->Canvas, QStringLiteral("navigator-pans-surface")), 0);
+}
+
+// The window's part of a zoom is shown at once and the rest of the picture is drawn by
+// the event loop while the user looks: a pan by the navigator's arrow in the middle of
+// that shifts, and once no part is owed the surface and the picture are a whole
+// drawing's.
+TEST(PanShift, TheOwedPartsAreDrawnWhileTheUserLooks)
+{
+    TMainWindowRun run;
+    OpenSigns(run);
+    ASSERT_FALSE(HasFatalFailure());
+    TFormMap& form = run.Form();
+    ASSERT_EQ(MainMap->PictureOnHand.ViewFirstOn, 1) << "the main window draws the window's part first";
+    const QSize size = form.DisplaySurf->size();
+    MainMap->DisplayScale = 500;
+    MainMap->CentreTarget = GeoPoint(1030, 2020);
+    MainMap->Draw(size.width(), size.height(), dmZoomCentre, ddScreen);
+    ASSERT_TRUE(MainMap->PictureOnHand.HasOwed());
+    const std::size_t owed = MainMap->PictureOnHand.OwedAreas().size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MainMap->PictureOnHand.OwedAreas().size() + 2 <= owed; }, 10000))
+        << "the event loop draws no owed part";
+
+    ClickMiddle(form.FormInstr1->sbNavigatorShow);
+    ASSERT_NE(FormNavigator, nullptr);
+    ClickMiddle(FormNavigator->PlanMoveRight);
+    EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MainMap->PictureOnHand.HasOwed(); }, 20000))
+        << MainMap->PictureOnHand.OwedAreas().size() << " parts still owed";
+    const QImage shown = form.DisplaySurf->Canvas.copy();
+    const QImage picture = MainMap->Bitmap.copy();
+
+    MainMap->PictureOnHand.ViewFirstOn = 0;
+    MainMap->PictureOnHand.ShiftRedrawOn = 0;
+    MainMap->Draw(size.width(), size.height(), dmRefresh, ddScreen);
+    MainMap->PictureOnHand.ShiftRedrawOn = 1;
+    MainMap->PictureOnHand.ViewFirstOn = 1;
+    EXPECT_EQ(Differing(shown, form.DisplaySurf->Canvas, QStringLiteral("owed-surface")), 0);
+    EXPECT_EQ(Differing(picture, MainMap->Bitmap, QStringLiteral("owed-picture")), 0);
 }

@@ -2,7 +2,9 @@
 // the visible objects brought up to date, then rasters, sheet frames, objects in the
 // drawing's order (draw/DrawOrder.h), node marks and the grid painted (recorded, then
 // painted in tiles, see TileDrawer.h), and for the screen the copy to the surface with
-// the timings and counts on the status panels; and the steps every drawing shares.
+// the timings and counts on the status panels (on the screen with the owed parts on, the
+// window's part alone first: draw/GeoMapDrawOwed.cpp); and the steps every drawing
+// shares.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
@@ -25,47 +27,6 @@ namespace {
 
 constexpr int ProgressHeight = 17;
 
-// The drawing progress bar: one tick per object (or raster) tested, the bar moved at
-// every step-th.
-class TDrawProgress {
-public:
-    TDrawProgress(TEngineServices& ui, int width) : Ui(ui), Width(width) {}
-
-    void Start(int maximum, QPoint at, bool smooth)
-    {
-        TEngineProgressSetup setup;
-        setup.Maximum = maximum;
-        setup.Step = std::max<int>(1, int(Round(maximum / 50.0L)));
-        setup.Width = Width;
-        setup.Height = ProgressHeight;
-        setup.At = at;
-        setup.Smooth = smooth;
-        Step = setup.Step;
-        Counter = 0;
-        Ui.SetupProgress(TEngineProgressBar::Drawing, setup);
-        Ui.SetProgressPosition(TEngineProgressBar::Drawing, 0);
-    }
-    void Tick()
-    {
-        if (++Counter % Step == 0)
-            Ui.SetProgressPosition(TEngineProgressBar::Drawing, Counter);
-    }
-    // done of the maximum, told now and then by a rendering on several threads.
-    void Reach(int done)
-    {
-        if (done / Step != Counter / Step)
-            Ui.SetProgressPosition(TEngineProgressBar::Drawing, done);
-        Counter = done;
-    }
-    void Reset() { Ui.SetProgressPosition(TEngineProgressBar::Drawing, 0); }
-
-private:
-    TEngineServices& Ui;
-    int Width;
-    int Step = 1;
-    int Counter = 0;
-};
-
 // Objects of every layer, rasters of every sheet and, when asked, texts.
 int CountObjects(const TGPages& pages, bool withTexts)
 {
@@ -84,6 +45,36 @@ int CountObjects(const TGPages& pages, bool withTexts)
 QString Seconds(qint64 ms) { return FloatToStrF(ms / 1000.0L, ffFixed, 4, 2); }
 
 }  // namespace
+
+void TDrawProgress::Start(int maximum, QPoint at, bool smooth)
+{
+    TEngineProgressSetup setup;
+    setup.Maximum = maximum;
+    setup.Step = std::max<int>(1, int(Round(maximum / 50.0L)));
+    setup.Width = Width;
+    setup.Height = ProgressHeight;
+    setup.At = at;
+    setup.Smooth = smooth;
+    Step = setup.Step;
+    Counter = 0;
+    Ui.SetupProgress(TEngineProgressBar::Drawing, setup);
+    Ui.SetProgressPosition(TEngineProgressBar::Drawing, 0);
+}
+
+void TDrawProgress::Tick()
+{
+    if (++Counter % Step == 0)
+        Ui.SetProgressPosition(TEngineProgressBar::Drawing, Counter);
+}
+
+void TDrawProgress::Reach(int done)
+{
+    if (done / Step != Counter / Step)
+        Ui.SetProgressPosition(TEngineProgressBar::Drawing, done);
+    Counter = done;
+}
+
+void TDrawProgress::Reset() { Ui.SetProgressPosition(TEngineProgressBar::Drawing, 0); }
 
 QSize PictureSize(int W, int H, bool screen)
 {
@@ -392,6 +383,12 @@ void TGeoMap::Draw(int W, int H, TDrawMode dmode, TDrawDest dDest)
     // first fit): the whole plan, rather than a drawing that fails for want of a scale.
     const Extended dpi = screen ? ScreenDpi : dDest == ddPrinter ? PrinterDpi : RasterDpi;
     PrepareView(*this, W, H, dpi, screen, true);
+    // ---- The window's part first, the rest owed (draw/GeoMapDrawOwed.cpp) ----
+    if (screen && PictureOnHand.MayDrawViewFirst(*this, dmode)) {
+        DrawViewFirst(W, H, dmode == dmFitRender || dmode == dmRender);
+        return;
+    }
+    // ---- end of the window's part first ----
     // The walk is the same either way: tiled, the painter records what it is handed and
     // the tile drawer paints it when the painter ends, before the snapping nodes and the
     // copy to the surface. A painter observed is told of Qt's calls: it paints plainly.

@@ -112,5 +112,8 @@ bool TGeoMap::DrawDirty(int W, int H)
     PaintBitmap();
     times.Copy = clock.restart();
     ShowDrawTimes(Ui(), times);
+    // The owed parts waited for this redraw (DrawOwed).
+    if (PictureOnHand.HasOwed())
+        Ui().PictureOwed();
     return true;
 }

@@ -3,9 +3,10 @@
 // everything the whole drawing paints there, walked in the drawing's one order
 // (draw/DrawOrder.h). What it keeps: nothing of its own beyond the picture on hand's
 // Shifted and ShiftedAreas (for the tests); it reads the picture on hand and its grid
-// of extents (draw/PictureOnHand.h). Who may touch it: the pan path of the main window
-// calls DrawPan, and the redraw after an edit paints its rectangle through
-// DrawPicturePart.
+// of extents (draw/PictureOnHand.h), and moves the owed parts with the picture (with
+// those on, it draws only what the window shows and leaves the rest owed). Who may
+// touch it: the pan path of the main window calls DrawPan, and the redraw after an edit
+// paints its rectangle through DrawPicturePart.
 #include "engine/draw/GeoMapDrawSupport.h"
 
 #include "engine/EngineServices.h"
@@ -21,6 +22,7 @@
 #include "semantics/signs/Symbols.h"
 
 #include <QElapsedTimer>
+#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,35 +75,47 @@ bool TGeoMap::DrawShifted(int W, int H)
     clock.start();
     RDrawTimes times;
 
-    // Signs of the objects the pan brings in, as the whole drawing renders them; the texts
-    // it brings in measured, so that the grid holds their frames.
-    DrawnCount = 0;
-    SkippedCount = 0;
-    bool measured = false;
-    RenderPlanSigns(*this, [](const void*, const QString& signName) { return signName.isEmpty(); });
-    Walk(Pages, [&](RGPage& page) {
-        Walk(page.Layers, [&](RGLayer& layer) {
-            if (!page.Visible || !layer.Visible)
-                return;
-            Walk(layer.Texts, [&](RGText& t) {
-                if (!t.FrameValid && TextVisible()) {
-                    RenderAnew(*this, &t);
-                    measured = true;
-                }
-            });
-        });
-    });
-    // A text measured now stands in the grid by its anchor alone.
-    if (measured)
-        PictureOnHand.DropGrid();
-    // The counts shown are those of the pass over the whole plan.
-    const std::int32_t drawn = DrawnCount, skipped = SkippedCount;
-    const TObjectExtents& grid = CurrentExtents();
-    times.Render = clock.restart();
-
     // What the shifted picture holds: the part of the old picture that stays on it.
     const QRect picture = Bitmap.rect();
     const QRect kept = picture.translated(dx, dy) & picture;
+
+    // Signs of the objects the pan brings in, as the whole drawing renders them; the texts
+    // it brings in measured, so that the grid holds their frames.
+    const bool owedBefore = PictureOnHand.HasOwed();
+    if (owedBefore) {
+        // Parts of the old picture are still owed, and what they hold may never have been
+        // rendered: only the signs near what the shifted picture keeps drawn are rendered
+        // now, the rest with the parts that show them.
+        QRegion held(kept);
+        for (const QRect& r : PictureOnHand.OwedAreas())
+            held -= QRegion(r.translated(dx, dy));
+        RenderNear(std::vector<QRect>(held.begin(), held.end()));
+    } else {
+        DrawnCount = 0;
+        SkippedCount = 0;
+        bool measured = false;
+        RenderPlanSigns(*this, [](const void*, const QString& signName) { return signName.isEmpty(); });
+        Walk(Pages, [&](RGPage& page) {
+            Walk(page.Layers, [&](RGLayer& layer) {
+                if (!page.Visible || !layer.Visible)
+                    return;
+                Walk(layer.Texts, [&](RGText& t) {
+                    if (!t.FrameValid && TextVisible()) {
+                        RenderAnew(*this, &t);
+                        measured = true;
+                    }
+                });
+            });
+        });
+        // A text measured now stands in the grid by its anchor alone.
+        if (measured)
+            PictureOnHand.DropGrid();
+    }
+    // The counts shown are those of the pass over the whole plan (with parts owed, those
+    // of the last such pass, until the owed parts are drawn).
+    const std::int32_t drawn = DrawnCount, skipped = SkippedCount;
+    const TObjectExtents& grid = CurrentExtents();
+    times.Render = clock.restart();
     std::vector<QRect> areas;
     if (kept.left() > 0)
         areas.push_back(QRect(0, 0, kept.left(), picture.height()));
@@ -339,10 +353,28 @@ bool TGeoMap::DrawShifted(int W, int H)
     PictureOnHand.Shifted = true;
     PictureOnHand.ShiftedAreas = areas;
 
+    // With the owed parts on, only what the window shows is drawn now: of the parts, and
+    // of the parts still owed that the pan brought into the window; the rest is owed.
+    std::vector<QRect> now;
+    if (PictureOnHand.ViewFirstOn) {
+        const QRect view(ScrollX, ScrollY, W, H);
+        PictureOnHand.ShiftOwed(dx, dy, kept);
+        for (const QRect& r : areas) {
+            if (const QRect shown = r & view; !shown.isEmpty())
+                now.push_back(shown);
+            for (const QRect& rest : QRegion(r).subtracted(QRegion(view)))
+                PictureOnHand.AddOwed(rest);
+        }
+        const std::vector<QRect> shown = PictureOnHand.TakeOwedWithin(view);
+        now.insert(now.end(), shown.begin(), shown.end());
+    } else {
+        now = areas;
+    }
+
     // Each part recorded and painted by the tile drawer over the part alone: a text across
     // the part's edge is painted whole and cut as the whole drawing paints it, which a
     // clip on the painter would not give (Qt blends underlines otherwise under a clip).
-    for (const QRect& area : areas) {
+    for (const QRect& area : now) {
         Painter->Begin(Bitmap, true, area);
         DrawPicturePart(grid, PlanBoxOf(*this, area), area);
         Painter->End();
@@ -358,13 +390,16 @@ bool TGeoMap::DrawShifted(int W, int H)
     times.Copy = clock.restart();
     ShowDrawTimes(ui, times);
     ShowDrawCounts(*this);
+    if (PictureOnHand.HasOwed())
+        ui.PictureOwed();
     return true;
 }
 
 // The one step both partial drawings paint with (the strips of a pan here, the rectangle
 // of an edit in draw/GeoMapDrawDirty.cpp): everything the whole drawing paints, in its
 // order, of what may reach area.
-void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area)
+void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& box, const QRect& area,
+                              const std::function<void()>& tick)
 {
     std::vector<std::int32_t> found;
     grid.Query(box, found);
@@ -379,5 +414,6 @@ void TGeoMap::DrawPicturePart(const TObjectExtents& grid, const TObjectExtent& b
     stack.Only = only;
     stack.Within = &box;
     stack.Area = area;
+    stack.Tick = tick;
     PaintLayerStack(*this, stack);
 }

@@ -63,6 +63,25 @@ void RenderPlanSigns(TGeoMap& m, const std::function<bool(const void*, const QSt
 // raster of a shown sheet is tested.
 void PaintRasters(TGeoMap& m, const std::function<void()>& tick = {});
 
+// The drawing's progress bar: one tick per object (or raster) tested, the bar moved at
+// every step-th. (GeoMapDraw.cpp)
+class TDrawProgress {
+public:
+    TDrawProgress(TEngineServices& ui, int width) : Ui(ui), Width(width) {}
+
+    void Start(int maximum, QPoint at, bool smooth);
+    void Tick();
+    // done of the maximum, told now and then by a rendering on several threads.
+    void Reach(int done);
+    void Reset();
+
+private:
+    TEngineServices& Ui;
+    int Width;
+    int Step = 1;
+    int Counter = 0;
+};
+
 // The pen and brush rules of a sign picture's primitives in a drawing: the pen's colour
 // (black on a black and white page, else the user's one colour when set, else its own)
 // and width in pixels, and the fill's brush.

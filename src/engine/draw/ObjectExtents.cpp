@@ -309,40 +309,17 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
             return false;
     }
 
-    // The box a slot's object has now.
-    const auto retake = [this](const RSlot& e) {
-        switch (Lists[e.List].Kind) {
-        case ekPolygon: return SlotOf(*static_cast<const RGPolygon*>(e.Object), e.List);
-        case ekLine: return SlotOf(*static_cast<const RGLine*>(e.Object), e.List);
-        case ekPoint: return SlotOf(*static_cast<const RGPoint*>(e.Object), e.List);
-        default: return SlotOf(*static_cast<const RGText*>(e.Object), e.List);
-        }
-    };
-    // An entry whose box is not that of its cells: tested at every query. (The longest
-    // diagonal only grows here: a longer one widens the hit test's candidates, never
-    // its hits.)
-    const auto outOfCells = [this](std::int32_t i, bool listed) {
-        const RSlot& slot = Slots[std::size_t(i)];
-        const TObjectExtent box = BoxOfSlot(slot);
-        if (box.Empty())
-            return;
-        if (!slot.Far)
-            Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
-        if (!listed)
-            Large.push_back(i);
-    };
-
     if (sameObjects) {
         // The one edited object: its box taken again, and tested at every query until
         // the cells are placed again (those it stands in are of its old box).
         if (changedAt >= 0) {
             RSlot& e = Slots[std::size_t(changedAt)];
-            const RSlot now = retake(e);
+            const RSlot now = SlotNow(e);
             UnmeasuredTexts = UnmeasuredTexts - e.Unmeasured + now.Unmeasured;
             const bool moved = !SameBox(now, e);
             e = now;
             if (moved)
-                outOfCells(changedAt, std::find(Large.begin() + std::ptrdiff_t(LargePlaced), Large.end(),
+                OutOfCells(changedAt, std::find(Large.begin() + std::ptrdiff_t(LargePlaced), Large.end(),
                                                 changedAt) != Large.end());
         }
     } else {
@@ -429,11 +406,60 @@ bool TObjectExtents::Refresh(const TGPages& pages, const RExtentKey& key, const 
         for (const RSlot& e : Slots)
             UnmeasuredTexts += e.Unmeasured;
         for (const std::int32_t i : added)
-            outOfCells(i, false);
+            OutOfCells(i, false);
     }
     BuiltKey = key;
     if (Large.size() - LargePlaced > MaxRefreshedEntries)
         Place();
+    return true;
+}
+
+TObjectExtents::RSlot TObjectExtents::SlotNow(const RSlot& e) const
+{
+    switch (Lists[e.List].Kind) {
+    case ekPolygon: return SlotOf(*static_cast<const RGPolygon*>(e.Object), e.List);
+    case ekLine: return SlotOf(*static_cast<const RGLine*>(e.Object), e.List);
+    case ekPoint: return SlotOf(*static_cast<const RGPoint*>(e.Object), e.List);
+    default: return SlotOf(*static_cast<const RGText*>(e.Object), e.List);
+    }
+}
+
+void TObjectExtents::OutOfCells(std::int32_t i, bool listed)
+{
+    // (The longest diagonal only grows here: a longer one widens the hit test's
+    // candidates, never its hits.)
+    const RSlot& slot = Slots[std::size_t(i)];
+    const TObjectExtent box = BoxOfSlot(slot);
+    if (box.Empty())
+        return;
+    if (!slot.Far)
+        Diagonal = std::max(Diagonal, std::hypot(box.MaxX - box.MinX, box.MaxY - box.MinY));
+    if (!listed)
+        Large.push_back(i);
+}
+
+bool TObjectExtents::Retake(const std::vector<std::int32_t>& entries, const RExtentKey& key)
+{
+    if (key.Edits != BuiltKey.Edits || key.Symbols != BuiltKey.Symbols || key.Structure != BuiltKey.Structure)
+        return false;
+    std::vector<std::int32_t> moved;
+    for (const std::int32_t i : entries) {
+        RSlot& e = Slots[std::size_t(i)];
+        const RSlot now = SlotNow(e);
+        UnmeasuredTexts = UnmeasuredTexts - e.Unmeasured + now.Unmeasured;
+        if (!SameBox(now, e))
+            moved.push_back(i);
+        e = now;
+    }
+    BuiltKey = key;
+    // Many moved (the signs of a part of the picture rendered): placed again, a pass
+    // over the slots alone, rather than each looked for among those left out of cells.
+    if (Large.size() - LargePlaced + moved.size() > MaxRefreshedEntries) {
+        Place();
+        return true;
+    }
+    for (const std::int32_t i : moved)
+        OutOfCells(i, std::find(Large.begin() + std::ptrdiff_t(LargePlaced), Large.end(), i) != Large.end());
     return true;
 }
 

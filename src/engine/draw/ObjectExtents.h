@@ -71,6 +71,11 @@ public:
     // of the grid, or sheets or layers kept changed their order, and it has to be built
     // again.
     bool Refresh(const TGPages& pages, const RExtentKey& key, const void* changed);
+    // Brings the grid up to signs rendered and texts measured since it was built, all of
+    // them objects of entries: their boxes taken again, every other box kept. Sound only
+    // when nothing else changed the plan; false (the grid untouched) when key differs
+    // from the grid's in more than its count of renderings.
+    bool Retake(const std::vector<std::int32_t>& entries, const RExtentKey& key);
 
     const RExtentKey& Key() const { return BuiltKey; }
     // A hash of the sheets, their layers and the counts of their lists, cheap to take
@@ -116,6 +121,11 @@ private:
     RSlot SlotOf(const O& o, std::uint32_t list) const;
     RSlot SlotOf(const TObjectExtent& box, const void* object, std::uint32_t list, std::uint8_t unmeasured) const;
     TObjectExtent BoxOfSlot(const RSlot& s) const;
+    // The slot of e's object as it is now.
+    RSlot SlotNow(const RSlot& e) const;
+    // Entry i, whose box changed, tested at every query until the cells are placed again
+    // (listed: it is among the entries so kept since they were placed).
+    void OutOfCells(std::int32_t i, bool listed);
     static bool SameBox(const RSlot& a, const RSlot& b)
     {
         return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;

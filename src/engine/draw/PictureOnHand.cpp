@@ -8,6 +8,7 @@
 #include "semantics/signs/RenderingsOnHand.h"
 #include "semantics/signs/Symbols.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -172,6 +173,7 @@ std::optional<RPanShift> TPictureOnHand::PanShift(TGeoMap& map, int W, int H) co
 void TPictureOnHand::NoteWhole(TGeoMap& map, int W, int H, bool withSigns)
 {
     Whole = withSigns;
+    Owed.clear();
     DrawnWith = RPictureState::Of(map, W, H);
     Going.Clear();
     // The drawing measured the texts it drew: a grid built before holds their anchors
@@ -181,6 +183,103 @@ void TPictureOnHand::NoteWhole(TGeoMap& map, int W, int H, bool withSigns)
         Extents.reset();
     GridFor(map.Pages, map.ExtentKeyNow());
     MeasuredAtGrid = map.TextsMeasured;
+}
+
+bool TPictureOnHand::MayDrawViewFirst(const TGeoMap& map, int mode) const
+{
+    return ViewFirstOn && map.DrawDest == ddScreen && ScreenShowsSigns(map) && DrawsTiled(map) &&
+           mode != dmRenderObject && map.ForeignSigns.isEmpty() && !RastersShown(map);
+}
+
+void TPictureOnHand::NoteViewFirst(TGeoMap& map, int W, int H, const QRect& view)
+{
+    Whole = true;
+    DrawnWith = RPictureState::Of(map, W, H);
+    Going.Clear();
+    // The texts measured were taken into the grid as they were measured.
+    MeasuredAtGrid = map.TextsMeasured;
+    Owed.clear();
+    // The rest in parts of about half a window each way, on the lines of the window's
+    // edges.
+    const QRect picture = map.Bitmap.rect();
+    const auto cuts = [](int low, int high, int end) {
+        std::vector<int> at{0, low / 2, low, low + (high - low) / 2, high, high + (end - high) / 2, end};
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        return at;
+    };
+    const QRect within = view & picture;
+    const std::vector<int> xs = cuts(within.left(), within.right() + 1, picture.width());
+    const std::vector<int> ys = cuts(within.top(), within.bottom() + 1, picture.height());
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const QRect part(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1));
+            if (!within.contains(part))
+                Owed.push_back(part);
+        }
+}
+
+void TPictureOnHand::AddOwed(const QRect& area)
+{
+    // At most about a quarter of a window of 1920 by 1080 pixels a part: one step of the
+    // idle work keeps the window answering.
+    constexpr qint64 MostPixels = 960 * 540;
+    if (area.isEmpty())
+        return;
+    if (qint64(area.width()) * area.height() <= MostPixels) {
+        Owed.push_back(area);
+        return;
+    }
+    if (area.width() >= area.height()) {
+        const int half = area.width() / 2;
+        AddOwed(QRect(area.left(), area.top(), half, area.height()));
+        AddOwed(QRect(area.left() + half, area.top(), area.width() - half, area.height()));
+    } else {
+        const int half = area.height() / 2;
+        AddOwed(QRect(area.left(), area.top(), area.width(), half));
+        AddOwed(QRect(area.left(), area.top() + half, area.width(), area.height() - half));
+    }
+}
+
+QRect TPictureOnHand::TakeOwed()
+{
+    if (Owed.empty())
+        return QRect();
+    const QPointF middle = QRectF(QPointF(0, 0), QSizeF(DrawnWith.Size)).center();
+    const auto distance = [&](const QRect& r) {
+        const QPointF d = QRectF(r).center() - middle;
+        return d.x() * d.x() + d.y() * d.y();
+    };
+    const auto nearest = std::min_element(Owed.begin(), Owed.end(),
+                                          [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+    const QRect area = *nearest;
+    Owed.erase(nearest);
+    return area;
+}
+
+void TPictureOnHand::ShiftOwed(int dx, int dy, const QRect& kept)
+{
+    std::vector<QRect> shifted;
+    for (const QRect& r : Owed)
+        if (const QRect moved = r.translated(dx, dy) & kept; !moved.isEmpty())
+            shifted.push_back(moved);
+    Owed.swap(shifted);
+}
+
+std::vector<QRect> TPictureOnHand::TakeOwedWithin(const QRect& view)
+{
+    std::vector<QRect> within, left;
+    for (const QRect& r : Owed) {
+        const QRect shown = r & view;
+        if (shown.isEmpty()) {
+            left.push_back(r);
+            continue;
+        }
+        within.push_back(shown);
+        for (const QRect& rest : QRegion(r).subtracted(QRegion(view)))
+            left.push_back(rest);
+    }
+    Owed.swap(left);
+    return within;
 }
 
 void TPictureOnHand::NoteShifted(const TGeoMap& map, int W, int H)
@@ -226,6 +325,16 @@ const TObjectExtents& TPictureOnHand::GridFor(const TGPages& pages, const RExten
     } else if (!(Extents->Key() == key)) {
         Extents->Build(pages, key);
     }
+    return *Extents;
+}
+
+const TObjectExtents& TPictureOnHand::GridAfterRender(const TGPages& pages, const RExtentKey& key,
+                                                      const std::vector<std::int32_t>& entries)
+{
+    if (!Extents)
+        return GridFor(pages, key);
+    if (!Extents->Retake(entries, key))
+        Extents->Build(pages, key);
     return *Extents;
 }
 

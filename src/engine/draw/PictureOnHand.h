@@ -1,6 +1,7 @@
 // The picture the last screen drawing left, as the drawings that continue it need to
 // know it: what it was drawn with, the grid of the extents of the objects it shows, the
-// objects noted as going since, and the switches that turn the continuing drawings off.
+// objects noted as going since, the parts of it beyond the window not drawn yet, and the
+// switches that turn the continuing drawings off.
 // The redraw of an edit and the pan ask it whether the picture may serve them; a whole
 // drawing and an object about to go are noted in it. Only the plan's thread touches it.
 #pragma once
@@ -66,6 +67,10 @@ public:
     std::uint8_t DirtyRedrawOn = 1;   // mode 7 on the screen redraws only what an edit touched
     std::uint8_t ShiftRedrawOn = 1;   // a pan shifts the picture and draws only the rest
     std::uint8_t FindByExtents = 1;   // the hit test takes its candidates from the grid
+    // A whole screen drawing with signs draws the window's part of the picture alone, and
+    // a pan what the window shows, and they leave the rest owed, drawn part by part by
+    // DrawOwed while the user looks (the main window's idle work); 0: all at once.
+    std::uint8_t ViewFirstOn = 0;
     // Whether the last pan shifted the picture, and the rectangles of the picture it drew
     // again.
     bool Shifted = false;
@@ -90,7 +95,34 @@ public:
     // as it stands.
     void NoteShifted(const TGeoMap& map, int W, int H);
     // Any other drawing: nothing on hand to continue.
-    void Forget() { Whole = false; }
+    void Forget()
+    {
+        Whole = false;
+        Owed.clear();
+    }
+
+    // ---- The parts of the picture owed ----
+    // Whether a whole screen drawing in mode may draw the window's part first: it is on
+    // (ViewFirstOn), the drawing is the screen's with signs, tiled, not mode 7, nothing
+    // rendered for another destination waits to be rendered again, and it shows no
+    // raster.
+    bool MayDrawViewFirst(const TGeoMap& map, int mode) const;
+    // The window's part of a whole screen drawing of W by H drawn alone: the picture to
+    // continue from, the rest of it owed.
+    void NoteViewFirst(TGeoMap& map, int W, int H, const QRect& view);
+    // Rectangles of the picture not drawn yet: their pixels are anything. Each part is
+    // cut to a size one step of the idle work draws.
+    bool HasOwed() const { return !Owed.empty(); }
+    const std::vector<QRect>& OwedAreas() const { return Owed; }
+    void AddOwed(const QRect& area);
+    // The owed part nearest the middle of the picture, no longer owed.
+    QRect TakeOwed();
+    // The owed parts moved with the picture by (dx, dy) and cut to kept, where the
+    // shifted picture holds the old one.
+    void ShiftOwed(int dx, int dy, const QRect& kept);
+    // The owed parts within view, no longer owed; what they owe beyond it stays owed.
+    std::vector<QRect> TakeOwedWithin(const QRect& view);
+    // ---- end of the parts owed ----
 
     // What the screen's signs are rendered with, told by each whole screen drawing once
     // its view is prepared (context: the library's TSymbols::RenderContext). When it is
@@ -117,6 +149,10 @@ public:
     // rendered anew, or null), or built again when more ran or the edit was not one the
     // grid can follow. The grid must be there.
     const TObjectExtents& GridAfterEdit(const TGPages& pages, const RExtentKey& key, const void* changed);
+    // The grid brought up to the signs rendered and texts measured since it was built
+    // (the objects of entries), or built again when anything else changed.
+    const TObjectExtents& GridAfterRender(const TGPages& pages, const RExtentKey& key,
+                                          const std::vector<std::int32_t>& entries);
     // The grid as the last drawing left it; null until a screen drawing made one.
     const TObjectExtents* Grid() const { return Extents.get(); }
     // Drops the grid (texts it holds by their anchors were measured since): the next
@@ -125,6 +161,7 @@ public:
 
 private:
     bool Whole = false;          // a whole screen drawing with signs, continued since
+    std::vector<QRect> Owed;     // parts of it not drawn yet
     RPictureState DrawnWith;
     TObjectExtent Going;         // noted since the last drawing
     std::unique_ptr<TObjectExtents> Extents;
