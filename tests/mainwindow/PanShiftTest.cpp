@@ -76,8 +76,11 @@ TEST(PanShift, ADraggedPanShowsTheWholeRedrawPixels)
     EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
     EXPECT_EQ(MainMap->ScrollX, size.width());
     const QImage shown = form.DisplaySurf->Canvas.copy();
-    // The picture beyond the window is drawn while the user looks.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !MainMap->PictureOnHand.HasOwed(); }, 20000));
+    // The picture beyond the window, drawn while the user looks, drawn here at once: the
+    // event loop might bring the window's own late resize, which fits the view anew.
+    while (MainMap->DrawOwed(size.width(), size.height())) {
+    }
+    EXPECT_FALSE(MainMap->PictureOnHand.HasOwed());
     const QImage picture = MainMap->Bitmap.copy();
     const QImage window = form.grab().toImage();
 
@@ -149,6 +152,10 @@ TEST(PanShift, TheOwedPartsAreDrawnWhileTheUserLooks)
     ASSERT_FALSE(HasFatalFailure());
     TFormMap& form = run.Form();
     ASSERT_EQ(MainMap->PictureOnHand.ViewFirstOn, 1) << "the main window draws the window's part first";
+    // The navigator shown, and what its window brings handled, before the drawing.
+    ClickMiddle(form.FormInstr1->sbNavigatorShow);
+    ASSERT_NE(FormNavigator, nullptr);
+    QTest::qWait(100);
     const QSize size = form.DisplaySurf->size();
     MainMap->DisplayScale = 500;
     MainMap->CentreTarget = GeoPoint(1030, 2020);
@@ -158,8 +165,6 @@ TEST(PanShift, TheOwedPartsAreDrawnWhileTheUserLooks)
     EXPECT_TRUE(QTest::qWaitFor([&] { return MainMap->PictureOnHand.OwedAreas().size() + 2 <= owed; }, 10000))
         << "the event loop draws no owed part";
 
-    ClickMiddle(form.FormInstr1->sbNavigatorShow);
-    ASSERT_NE(FormNavigator, nullptr);
     ClickMiddle(FormNavigator->PlanMoveRight);
     EXPECT_TRUE(MainMap->PictureOnHand.Shifted) << "the pan drew the whole picture";
     EXPECT_TRUE(QTest::qWaitFor([] { return !MainMap->PictureOnHand.HasOwed(); }, 20000))
