@@ -154,9 +154,9 @@ void TGeoMap::DrawViewFirst(int W, int H, bool renderAll)
     clock.start();
     RDrawTimes times;
     // Every sign to be rendered anew: out of date, rendered where it is shown.
-    if (!PictureOnHand.NoteSignsContext(Pages, Symbols->RenderContext()) && renderAll)
-        for (const auto& page : Pages)
-            PictureOnHand.NoteOutOfDate(*page);
+    PictureOnHand.NoteSignsContext(Pages, Symbols->RenderContext());
+    if (renderAll)
+        PictureOnHand.NoteAllOutOfDate(Pages);
     const QRect view = QRect(ScrollX, ScrollY, W, H) & Bitmap.rect();
     TDrawProgress bar(Ui(), W);
     RenderNear(

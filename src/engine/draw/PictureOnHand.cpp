@@ -118,6 +118,21 @@ void TPictureOnHand::NoteOutOfDate(RGPage& sheet)
     OutOfDateLeft = true;
 }
 
+void TPictureOnHand::NoteAllOutOfDate(TGPages& pages)
+{
+    const auto mark = [](auto& list) {
+        for (const auto& o : list)
+            o->RenderedFrom = RenderedOutOfDate;
+    };
+    for (const auto& sheet : pages)
+        for (const auto& layer : sheet->Layers) {
+            mark(layer->Points);
+            mark(layer->Lines);
+            mark(layer->Polygons);
+        }
+    OutOfDateLeft = true;
+}
+
 bool TPictureOnHand::MayRedrawPart(TGeoMap& map, int W, int H) const
 {
     if (!Whole || map.DrawDest != ddScreen || !Extents || !map.Symbols || !ScreenPictureFits(map, W, H))

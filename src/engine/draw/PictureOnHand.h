@@ -133,6 +133,9 @@ public:
     // Marks the renderings of every object of sheet out of date, as NoteSignsContext
     // does: its objects moved since they were rendered.
     void NoteOutOfDate(RGPage& sheet);
+    // Every object of pages to be rendered anew where it is next shown, one whose last
+    // rendering failed too: a drawing that renders every sign anew, part by part.
+    void NoteAllOutOfDate(TGPages& pages);
     // Whether objects marked out of date may remain: set by the marking, cleared by a
     // walk over the plan that found none (DueObjects).
     bool OutOfDateLeft = false;
