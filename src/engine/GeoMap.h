@@ -471,7 +471,7 @@ public:
     // The whole screen drawing of W by H, its view prepared, as the window's part alone:
     // the signs near it rendered, it drawn and copied to the surface, the rest of the
     // picture owed (PictureOnHand.MayDrawViewFirst tells when). renderAll: every sign is
-    // rendered anew (modes 0 and 1), each as its part is drawn.
+    // rendered anew (modes 0 and 2), each as its part is drawn.
     void DrawViewFirst(int W, int H, bool renderAll);
     // One owed part of the screen picture drawn, as a whole drawing paints it; whether
     // any is left. None drawn, and false, when the picture on hand is no longer the one

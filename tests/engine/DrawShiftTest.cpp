@@ -209,6 +209,25 @@ protected:
         M().MapViews.AddItem(std::move(view));
     }
 
+    // A run of arrow pans, each of which must shift the picture, with the walk of each
+    // part cut into the k-th number of shares; between(i) after the i-th pan.
+    struct RArrowRun {
+        const char* Name;
+        int North, East, Pans;
+    };
+    void ArrowPanRun(const RArrowRun& run, std::size_t k, const std::function<void(int)>& between = {})
+    {
+        const TPinnedShares shares(ShareCounts[k % std::size(ShareCounts)]);
+        for (int i = 0; i < run.Pans; ++i) {
+            SCOPED_TRACE(i);
+            ArrowPan(run.North, run.East);
+            M().DrawPan(W, H);
+            EXPECT_TRUE(M().PictureOnHand.Shifted);
+            if (between)
+                between(i);
+        }
+    }
+
     std::size_t NextGrid = 0;
 };
 
@@ -372,21 +391,11 @@ TEST_F(DrawShift, ARunOfArrowPansShiftsEachTimeAndEndsOnTheFreshPicture)
     M().ShowPlansBorders = 1;
     M().ShowPlanNom = 1;
     View(centre, 2000);
-    struct RRun {
-        const char* Name;
-        int North, East, Pans;
-    };
-    const RRun runs[] = {{"east", 0, 1, 6}, {"north", 1, 0, 6}, {"south-west", -1, -1, 4}};
+    const RArrowRun runs[] = {{"east", 0, 1, 6}, {"north", 1, 0, 6}, {"south-west", -1, -1, 4}};
     for (std::size_t r = 0; r < std::size(runs); ++r) {
-        const RRun& run = runs[r];
+        const RArrowRun& run = runs[r];
         SCOPED_TRACE(run.Name);
-        const TPinnedShares shares(ShareCounts[r % std::size(ShareCounts)]);
-        for (int i = 0; i < run.Pans; ++i) {
-            SCOPED_TRACE(i);
-            ArrowPan(run.North, run.East);
-            M().DrawPan(W, H);
-            EXPECT_TRUE(M().PictureOnHand.Shifted);
-        }
+        ArrowPanRun(run, r);
         const QImage shifted = M().Bitmap.copy();
         ExpectSamePicture(shifted, FreshPicture(), QStringLiteral("run-%1-fresh").arg(QLatin1String(run.Name)));
         M().Draw(W, H, 3, ddScreen);
@@ -507,23 +516,14 @@ TEST_F(DrawShift, ArrowPansWithPartsStillOwedShowTheFreshPicture)
     M().ShowPlanNom = 1;
     M().PictureOnHand.ViewFirstOn = 1;
     View(centre, 2000);
-    struct RRun {
-        const char* Name;
-        int North, East, Pans;
-    };
-    const RRun runs[] = {{"east", 0, 1, 5}, {"north", 1, 0, 5}, {"south-west", -1, -1, 4}};
+    const RArrowRun runs[] = {{"east", 0, 1, 5}, {"north", 1, 0, 5}, {"south-west", -1, -1, 4}};
     for (std::size_t r = 0; r < std::size(runs); ++r) {
-        const RRun& run = runs[r];
+        const RArrowRun& run = runs[r];
         SCOPED_TRACE(run.Name);
-        const TPinnedShares shares(ShareCounts[r % std::size(ShareCounts)]);
-        for (int i = 0; i < run.Pans; ++i) {
-            SCOPED_TRACE(i);
-            ArrowPan(run.North, run.East);
-            M().DrawPan(W, H);
-            EXPECT_TRUE(M().PictureOnHand.Shifted);
+        ArrowPanRun(run, r, [this](int i) {
             for (int k = 0; k < i % 3; ++k)
                 M().DrawOwed(W, H);
-        }
+        });
         const QImage fresh = FreshPicture();
         ExpectSamePicture(WindowPart(M(), M().Bitmap), WindowPart(M(), fresh),
                           QStringLiteral("owed-run-%1-window").arg(QLatin1String(run.Name)));

@@ -194,8 +194,7 @@ bool TGeoMap::DrawOwed(int W, int H)
     // A command ran whose redraw has not come yet: the redraw of what it touched needs the
     // grid as the picture showed it, and picks the owed parts up again.
     const TObjectExtents* built = PictureOnHand.Grid();
-    if (!built || built->Key().Edits != EditCount || built->Key().Symbols != Symbols.get() ||
-        built->Key().Structure != TObjectExtents::StructureOf(Pages))
+    if (!built || !built->Key().SamePlan(ExtentKeyNow()))
         return false;
     if (!Painter)
         Painter = std::make_unique<TMapPainter>();
@@ -206,15 +205,7 @@ bool TGeoMap::DrawOwed(int W, int H)
         return false;
     }
     const TCursorsKept cursors(Pages);
-    DrawBusy = 1;
-    struct TEnd {
-        TGeoMap& Map;
-        ~TEnd()
-        {
-            Map.Painter->End();
-            Map.DrawBusy = 0;
-        }
-    } end{*this};
+    const TDrawingScope drawing(*this);
 
     const QRect part = PictureOnHand.TakeOwed();
     QRegion unsure(part);

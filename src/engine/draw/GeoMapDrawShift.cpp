@@ -62,15 +62,7 @@ bool TGeoMap::DrawShifted(int W, int H)
 
     TEngineServices& ui = Ui();
     const TWaitScope wait(ui);
-    DrawBusy = 1;
-    struct TEnd {
-        TGeoMap& Map;
-        ~TEnd()
-        {
-            Map.Painter->End();
-            Map.DrawBusy = 0;
-        }
-    } end{*this};
+    const TDrawingScope drawing(*this);
     QElapsedTimer clock;
     clock.start();
     RDrawTimes times;

@@ -261,6 +261,23 @@ inline TObjectExtent PlanBoxOf(const TGeoMap& m, const QRect& r)
     return box;
 }
 
+// A drawing that continues the screen picture, from its start to every way out of it:
+// the busy flag up, and at the end the painter off the picture and the flag down.
+class TDrawingScope {
+public:
+    explicit TDrawingScope(TGeoMap& map) : Map(map) { Map.DrawBusy = 1; }
+    ~TDrawingScope()
+    {
+        Map.Painter->End();
+        Map.DrawBusy = 0;
+    }
+    TDrawingScope(const TDrawingScope&) = delete;
+    TDrawingScope& operator=(const TDrawingScope&) = delete;
+
+private:
+    TGeoMap& Map;
+};
+
 // Opens the painter on the picture when no drawing has it open (a routine called on its
 // own, between drawings) and closes it again at the end of the scope.
 class TPaintScope {

@@ -440,7 +440,7 @@ void TObjectExtents::OutOfCells(std::int32_t i, bool listed)
 
 bool TObjectExtents::Retake(const std::vector<std::int32_t>& entries, const RExtentKey& key)
 {
-    if (key.Edits != BuiltKey.Edits || key.Symbols != BuiltKey.Symbols || key.Structure != BuiltKey.Structure)
+    if (!key.SamePlan(BuiltKey))
         return false;
     std::vector<std::int32_t> moved;
     for (const std::int32_t i : entries) {

@@ -54,6 +54,11 @@ struct RExtentKey {
     std::uint64_t Structure = 0;      // sheets, layers and list counts
 
     bool operator==(const RExtentKey&) const = default;
+    // The same plan, whatever signs were rendered since.
+    bool SamePlan(const RExtentKey& k) const
+    {
+        return Edits == k.Edits && Symbols == k.Symbols && Structure == k.Structure;
+    }
 };
 
 class TObjectExtents {

@@ -101,13 +101,12 @@ bool TPictureOnHand::NoteSignsContext(TGPages& pages, std::uint64_t context)
     return true;
 }
 
-void TPictureOnHand::NoteOutOfDate(RGPage& sheet)
+void TPictureOnHand::MarkOutOfDate(RGPage& sheet, bool failedToo)
 {
     // Only the objects themselves: a rendering renders the objects they hold with them.
-    // One whose rendering failed stays as it is, rendered again only when asked.
-    const auto mark = [](auto& list) {
+    const auto mark = [failedToo](auto& list) {
         for (const auto& o : list)
-            if (o->RenderedFrom != 0)
+            if (failedToo || o->RenderedFrom != 0)
                 o->RenderedFrom = RenderedOutOfDate;
     };
     for (const auto& layer : sheet.Layers) {
@@ -118,19 +117,16 @@ void TPictureOnHand::NoteOutOfDate(RGPage& sheet)
     OutOfDateLeft = true;
 }
 
+void TPictureOnHand::NoteOutOfDate(RGPage& sheet)
+{
+    // One whose rendering failed stays as it is, rendered again only when asked.
+    MarkOutOfDate(sheet, false);
+}
+
 void TPictureOnHand::NoteAllOutOfDate(TGPages& pages)
 {
-    const auto mark = [](auto& list) {
-        for (const auto& o : list)
-            o->RenderedFrom = RenderedOutOfDate;
-    };
     for (const auto& sheet : pages)
-        for (const auto& layer : sheet->Layers) {
-            mark(layer->Points);
-            mark(layer->Lines);
-            mark(layer->Polygons);
-        }
-    OutOfDateLeft = true;
+        MarkOutOfDate(*sheet, true);
 }
 
 bool TPictureOnHand::MayRedrawPart(TGeoMap& map, int W, int H) const

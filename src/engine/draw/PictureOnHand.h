@@ -163,6 +163,10 @@ public:
     void DropGrid() { Extents.reset(); }
 
 private:
+    // Every object of sheet marked out of date: those whose rendering failed as well
+    // when failedToo.
+    void MarkOutOfDate(RGPage& sheet, bool failedToo);
+
     bool Whole = false;          // a whole screen drawing with signs, continued since
     std::vector<QRect> Owed;     // parts of it not drawn yet
     RPictureState DrawnWith;
